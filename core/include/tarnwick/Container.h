@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tarnwick/Hashing.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// One running container of a local container engine that publishes TCP ports.
+struct Container {
+    std::string id;
+    std::string name;
+    std::string image;
+    std::vector<std::uint16_t> ports; // published host TCP ports, ascending, no duplicates
+    std::optional<std::string> composeProject;
+    std::optional<std::string> composeService;
+    std::string status;
+    std::string socket; // engine socket that reported it, links resolved
+
+    std::string title() const { return composeService ? *composeService : name; }
+    std::string shortImage() const;
+
+    // The container as shown with hiddenPorts hidden; absent when no port remains.
+    std::optional<Container> hiding(const std::set<std::uint16_t>& hiddenPorts) const;
+
+    bool operator==(const Container&) const = default;
+};
+
+} // namespace tarnwick
+
+template <> struct std::hash<tarnwick::Container> {
+    std::size_t operator()(const tarnwick::Container& c) const noexcept {
+        std::size_t seed = 0;
+        tarnwick::hashField(seed, c.id);
+        tarnwick::hashField(seed, c.name);
+        tarnwick::hashField(seed, c.image);
+        tarnwick::hashField(seed, c.ports);
+        tarnwick::hashField(seed, c.composeProject);
+        tarnwick::hashField(seed, c.composeService);
+        tarnwick::hashField(seed, c.status);
+        tarnwick::hashField(seed, c.socket);
+        return seed;
+    }
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tarnwick/Hashing.h"
+#include "tarnwick/ListenAddress.h"
+
+#include <cstdint>
+#include <sys/types.h>
+
+namespace tarnwick {
+
+// One listening TCP socket of one process.
+struct Listener {
+    pid_t pid = 0;
+    std::uint16_t port = 0; // host byte order, never 0
+    ListenAddress address;
+
+    bool operator==(const Listener&) const = default;
+};
+
+} // namespace tarnwick
+
+template <> struct std::hash<tarnwick::Listener> {
+    std::size_t operator()(const tarnwick::Listener& l) const noexcept {
+        std::size_t seed = 0;
+        tarnwick::hashField(seed, l.pid);
+        tarnwick::hashField(seed, l.port);
+        tarnwick::hashField(seed, l.address);
+        return seed;
+    }
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "tarnwick/Container.h"
+#include "tarnwick/Hashing.h"
+#include "tarnwick/Listener.h"
+#include "tarnwick/ProcessSnapshot.h"
+#include "tarnwick/ServerKind.h"
+#include "tarnwick/Timestamp.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarnwick {
+
+using FileExists = std::function<bool(const std::string&)>;
+
+// One local server as the panel shows it.
+struct Server {
+    static constexpr std::uint16_t dynamicPorts = 49152;
+
+    pid_t pid = 0;
+    pid_t groupID = 0;
+    std::vector<std::uint16_t> ports; // distinct, ascending, never empty
+    bool isReachableFromNetwork = false;
+    std::string title;
+    std::optional<std::string> command;     // present only when title is a project name
+    std::optional<std::string> projectPath; // project directory, or an app's bundle
+    ServerKind kind;
+    std::optional<Timestamp> startDate;
+    std::vector<Container> containers; // filled by ServerScanner::attach
+
+    // The single place where a process and its listeners become a server.
+    static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
+                       const std::string& home, const FileExists& fileExists);
+    static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
+                       const std::string& home);
+
+    pid_t id() const { return pid; }
+    std::uint16_t port() const { return ports.empty() ? 0 : ports.front(); }
+    std::vector<std::uint16_t> ownPorts() const;
+    bool isWeb() const { return !kind.isDatabase(); }
+    bool isApp() const { return kind.app() != nullptr; }
+    bool canStop() const { return kind.isServer() || kind.isDatabase(); }
+    bool isBackground() const;
+
+    // The server as shown with hiddenPorts hidden; absent when no port remains.
+    std::optional<Server> hiding(const std::set<std::uint16_t>& hiddenPorts) const;
+
+    // "http://host:port"; an absent port means the main port. The host is used as given.
+    std::string url(std::optional<std::uint16_t> port, const std::string& host) const;
+    // "host:port", likewise.
+    std::string address(std::optional<std::uint16_t> port, const std::string& host) const;
+
+    bool operator==(const Server&) const = default;
+};
+
+} // namespace tarnwick
+
+template <> struct std::hash<tarnwick::Server> {
+    std::size_t operator()(const tarnwick::Server& s) const noexcept {
+        std::size_t seed = 0;
+        tarnwick::hashField(seed, s.pid);
+        tarnwick::hashField(seed, s.groupID);
+        tarnwick::hashField(seed, s.ports);
+        tarnwick::hashField(seed, s.isReachableFromNetwork);
+        tarnwick::hashField(seed, s.title);
+        tarnwick::hashField(seed, s.command);
+        tarnwick::hashField(seed, s.projectPath);
+        tarnwick::hashField(seed, s.kind);
+        tarnwick::hashField(seed, s.startDate);
+        tarnwick::hashField(seed, s.containers);
+        return seed;
+    }
+};

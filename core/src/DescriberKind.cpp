@@ -1,0 +1,79 @@
+#include "PathText.h"
+#include "tarnwick/Describer.h"
+#include "tarnwick/Utf8.h"
+
+#include <array>
+
+namespace tarnwick::Describer {
+
+const NameSet& databases() {
+    static const NameSet set{"postgres",    "postmaster",       "mysqld",      "mariadbd",
+                             "redis-server", "valkey-server",   "mongod",      "mongos",
+                             "memcached",   "clickhouse",       "clickhouse-server",
+                             "couchdb",     "etcd",             "influxd",     "cockroach",
+                             "meilisearch", "typesense-server", "surreal",     "rabbitmq-server",
+                             "beam.smp",    "minio",            "nats-server"};
+    return set;
+}
+
+const NameSet& devApps() {
+    static const NameSet set{"Docker",    "OrbStack",   "Postgres", "Rancher Desktop",
+                             "Podman Desktop", "Ollama", "LM Studio", "DBngin",
+                             "Herd",      "MAMP",       "MAMP PRO", "XAMPP",
+                             "Local",     "Redis",      "Colima",   "Kubernetes",
+                             "Mailpit",   "MailHog",    "Tailscale", "ngrok",
+                             "Expo Orbit", "Simulator"};
+    return set;
+}
+
+const NameSet& interpreters() {
+    static const NameSet set{"node", "bun",    "deno",   "python", "ruby", "php",  "java",
+                             "perl", "dotnet", "elixir", "erl",    "beam", "tsx",  "ts-node"};
+    return set;
+}
+
+const NameSet& packageRunners() {
+    static const NameSet set{"npm", "npx", "pnpm", "yarn", "bunx", "uv", "poetry", "bundle", "pipenv"};
+    return set;
+}
+
+namespace {
+constexpr std::array<std::string_view, 5> systemPrefixes{"/System/", "/usr/libexec/", "/usr/sbin/",
+                                                         "/sbin/", "/Library/Apple/"};
+constexpr std::array<std::string_view, 4> versionedStems{"python", "ruby", "php", "node"};
+} // namespace
+
+ServerKind kind(std::string_view executablePath, std::string_view name) {
+    for (const auto prefix : systemPrefixes)
+        if (executablePath.starts_with(prefix)) return ServerKind::system();
+
+    if (executablePath.find("/Contents/Developer/") == std::string_view::npos) {
+        const auto bundleEnd = executablePath.find(".app/");
+        if (bundleEnd != std::string_view::npos) {
+            const auto head = executablePath.substr(0, bundleEnd);
+            if (head.find(".framework/") == std::string_view::npos) {
+                std::string bundlePath(head);
+                bundlePath += ".app";
+                auto appName = PathText::lastComponent(bundlePath);
+                if (const auto dot = appName.rfind('.'); dot != std::string_view::npos && dot > 0)
+                    appName = appName.substr(0, dot);
+                std::string appNameText(appName);
+                const bool isDevTool = devApps().contains(appNameText);
+                return ServerKind::app(std::move(appNameText), std::move(bundlePath), isDevTool);
+            }
+        }
+    }
+
+    if (databases().contains(PathText::lastComponent(executablePath)) || databases().contains(name))
+        return ServerKind::database();
+    return ServerKind::server();
+}
+
+bool isInterpreter(std::string_view name) {
+    if (interpreters().contains(name)) return true;
+    for (const auto stem : versionedStems)
+        if (name.starts_with(stem) && Utf8::isNumbersAndDots(name.substr(stem.size()))) return true;
+    return Utf8::lowercased(name) == "python";
+}
+
+} // namespace tarnwick::Describer

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Small, allocation-light reads of kernel pseudo-files relative to a directory descriptor.
+namespace tarnwick::FileRead {
+
+// The whole file (pseudo-files report size 0, so it reads until end of file); absent on error.
+std::optional<std::string> contents(int dirFd, const char* path, std::size_t limit = 1 << 20);
+
+// The target of a symbolic link; absent on error.
+std::optional<std::string> link(int dirFd, const char* path);
+
+} // namespace tarnwick::FileRead

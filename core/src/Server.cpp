@@ -1,0 +1,43 @@
+#include "tarnwick/Server.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+std::vector<std::uint16_t> Server::ownPorts() const {
+    std::set<std::uint16_t> published;
+    for (const auto& container : containers)
+        published.insert(container.ports.begin(), container.ports.end());
+    std::vector<std::uint16_t> own;
+    for (const auto port : ports)
+        if (!published.contains(port)) own.push_back(port);
+    return own;
+}
+
+bool Server::isBackground() const {
+    return std::all_of(ports.begin(), ports.end(), [](auto p) { return p >= dynamicPorts; });
+}
+
+std::optional<Server> Server::hiding(const std::set<std::uint16_t>& hiddenPorts) const {
+    if (hiddenPorts.empty()) return *this;
+    std::vector<std::uint16_t> kept;
+    for (const auto port : ports)
+        if (!hiddenPorts.contains(port)) kept.push_back(port);
+    if (kept.empty()) return std::nullopt;
+    Server copy = *this;
+    copy.ports = std::move(kept);
+    copy.containers.clear();
+    for (const auto& container : containers)
+        if (auto shown = container.hiding(hiddenPorts)) copy.containers.push_back(std::move(*shown));
+    return copy;
+}
+
+std::string Server::url(std::optional<std::uint16_t> port, const std::string& host) const {
+    return "http://" + address(port, host);
+}
+
+std::string Server::address(std::optional<std::uint16_t> port, const std::string& host) const {
+    return host + ":" + std::to_string(port.value_or(this->port()));
+}
+
+} // namespace tarnwick

@@ -1,0 +1,128 @@
+#include "tarnwick/Utf8.h"
+
+#include <utf8proc.h>
+
+namespace tarnwick::Utf8 {
+
+namespace {
+
+struct Step {
+    utf8proc_int32_t codepoint;
+    utf8proc_ssize_t length; // bytes consumed; negative when the sequence is invalid
+};
+
+Step next(std::string_view text, std::size_t at) {
+    utf8proc_int32_t cp = 0;
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at);
+    const auto n = utf8proc_iterate(p, static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
+    return {cp, n};
+}
+
+bool isLetter(utf8proc_int32_t cp) {
+    switch (utf8proc_category(cp)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(utf8proc_int32_t cp) {
+    switch (utf8proc_category(cp)) {
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::string repair(std::string_view bytes) {
+    std::size_t at = 0;
+    // Fast path: most text is plain ASCII or valid UTF-8 and is returned as one copy.
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const auto step = next(bytes, at);
+        if (step.length <= 0) break;
+        at += static_cast<std::size_t>(step.length);
+    }
+    if (at >= bytes.size()) return std::string(bytes);
+
+    std::string out(bytes.substr(0, at));
+    out.reserve(bytes.size() + 8);
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            out.push_back(bytes[at++]);
+            continue;
+        }
+        const auto step = next(bytes, at);
+        if (step.length <= 0) {
+            out += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            out.append(bytes.substr(at, static_cast<std::size_t>(step.length)));
+            at += static_cast<std::size_t>(step.length);
+        }
+    }
+    return out;
+}
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    utf8proc_int32_t previous = -1;
+    utf8proc_int32_t state = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto step = next(text, at);
+        if (step.length <= 0) step = {0xFFFD, 1};
+        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, step.codepoint, &state))
+            ++count;
+        previous = step.codepoint;
+        at += static_cast<std::size_t>(step.length);
+    }
+    return count;
+}
+
+bool startsWithLetter(std::string_view text) {
+    if (text.empty()) return false;
+    const auto step = next(text, 0);
+    return step.length > 0 && isLetter(step.codepoint);
+}
+
+bool isNumbersAndDots(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto step = next(text, at);
+        if (step.length <= 0) return false;
+        if (step.codepoint != '.' && !isNumber(step.codepoint)) return false;
+        at += static_cast<std::size_t>(step.length);
+    }
+    return true;
+}
+
+std::string lowercased(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto step = next(text, at);
+        if (step.length <= 0) step = {0xFFFD, 1};
+        utf8proc_uint8_t buffer[4];
+        const auto n = utf8proc_encode_char(utf8proc_tolower(step.codepoint), buffer);
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        at += static_cast<std::size_t>(step.length);
+    }
+    return out;
+}
+
+} // namespace tarnwick::Utf8

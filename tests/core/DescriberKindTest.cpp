@@ -1,0 +1,70 @@
+#include "tarnwick/Describer.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarnwick;
+
+TEST(DescriberKind, Classification) {
+    const struct {
+        const char* path;
+        const char* name;
+        ServerKind expected;
+    } cases[] = {
+        {"/usr/libexec/agent", "agent", ServerKind::system()},
+        {"/usr/sbin/daemon", "daemon", ServerKind::system()},
+        {"/sbin/init", "systemd", ServerKind::system()},
+        {"/Library/Apple/usr/libexec/tool", "tool", ServerKind::system()},
+        {"/System/Applications/Some.app/Contents/MacOS/Some", "Some", ServerKind::system()},
+        {"/usr/bin/python3", "python3", ServerKind::server()},
+        {"/bin/nc", "nc", ServerKind::server()},
+        {"/Applications/OrbStack.app/Contents/MacOS/agent", "agent",
+         ServerKind::app("OrbStack", "/Applications/OrbStack.app", true)},
+        {"/Applications/Notes2.app/Contents/MacOS/Notes2", "Notes2",
+         ServerKind::app("Notes2", "/Applications/Notes2.app", false)},
+        {"/Applications/Outer.app/Contents/Library/Inner.app/Contents/MacOS/Inner", "Inner",
+         ServerKind::app("Outer", "/Applications/Outer.app", false)},
+        {"/Applications/Postgres.app/Contents/Versions/16/bin/postgres", "postgres",
+         ServerKind::app("Postgres", "/Applications/Postgres.app", true)},
+        {"/Applications/My.Tool.app/Contents/MacOS/x", "x",
+         ServerKind::app("My.Tool", "/Applications/My.Tool.app", false)},
+        {"/Applications/DevSuite.app/Contents/Developer/usr/bin/tool", "tool", ServerKind::server()},
+        {"/Applications/X.app/Contents/Developer/Inner.app/Contents/MacOS/Y", "Y", ServerKind::server()},
+        {"/Library/Frameworks/Python.framework/Versions/3.12/Resources/Python.app/Contents/MacOS/Python",
+         "Python", ServerKind::server()},
+        {"/opt/local/bin/postgres", "postgres", ServerKind::database()},
+        {"/opt/local/bin/pg_ctl", "postgres", ServerKind::database()},
+        {"/opt/local/bin/pg_ctl", "pg_ctl", ServerKind::server()},
+        {"/usr/lib/postgresql/15/bin/postgres", "postgres", ServerKind::database()},
+        {"/usr/bin/redis-server", "redis-server", ServerKind::database()},
+        {"/Applications/foo.APP/Contents/MacOS/foo", "foo", ServerKind::server()},
+        {"/opt/Postgres", "Postgres", ServerKind::server()},
+        {"/Applications/docker.app/Contents/MacOS/docker", "docker",
+         ServerKind::app("docker", "/Applications/docker.app", false)},
+        {"", "mongod", ServerKind::database()},
+        {"", "", ServerKind::server()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Describer::kind(c.path, c.name), c.expected) << c.path;
+}
+
+TEST(DescriberKind, Interpreters) {
+    const std::pair<const char*, bool> cases[] = {
+        {"node", true},          {"python3", true},   {"python3.12", true}, {"ruby3.3", true},
+        {"php8.2", true},        {"node22", true},    {"Python", true},     {"PYTHON", true},
+        {"ts-node", true},       {"python", true},    {"python3-config", false},
+        {"nodemon", false},      {"rubocop", false},  {"pythonw", false},   {"", false},
+        {"python3.\xD9\xA1\xD9\xA2", true}, // Arabic-Indic digits are numbers
+        {"Node", false},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(Describer::isInterpreter(name), expected) << name;
+}
+
+TEST(DescriberKind, TablesMatchTheirDefinition) {
+    EXPECT_EQ(Describer::databases().size(), 22u);
+    EXPECT_EQ(Describer::devApps().size(), 22u);
+    EXPECT_EQ(Describer::interpreters().size(), 14u);
+    EXPECT_EQ(Describer::packageRunners().size(), 9u);
+    for (const auto* name : {"beam.smp", "nats-server", "typesense-server", "postmaster"})
+        EXPECT_TRUE(Describer::databases().contains(name)) << name;
+    for (const auto* name : {"Rancher Desktop", "Expo Orbit", "MAMP PRO", "Simulator"})
+        EXPECT_TRUE(Describer::devApps().contains(name)) << name;
+}

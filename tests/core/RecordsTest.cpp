@@ -1,0 +1,154 @@
+#include "tarnwick/Container.h"
+#include "tarnwick/Server.h"
+
+#include <gtest/gtest.h>
+#include <unordered_set>
+
+using namespace tarnwick;
+
+namespace {
+
+Container container(std::string id, std::vector<std::uint16_t> ports) {
+    Container c;
+    c.id = id;
+    c.name = id;
+    c.ports = std::move(ports);
+    return c;
+}
+
+Server server(std::vector<std::uint16_t> ports, ServerKind kind = ServerKind::server()) {
+    Server s;
+    s.pid = 42;
+    s.groupID = 42;
+    s.ports = std::move(ports);
+    s.title = "web";
+    s.kind = std::move(kind);
+    return s;
+}
+
+} // namespace
+
+TEST(Container, ShortImage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ghcr.io/library/postgres:16", "postgres:16"},
+        {"registry.example.com/acme/api:1.2", "acme/api:1.2"},
+        {"localhost:5000/web", "web"},
+        {"localhost/bbox", "bbox"},
+        {"bitnami/redis:7", "bitnami/redis:7"},
+        {"redis@sha256:0123abcd", "redis"},
+        {"library/nginx", "nginx"},
+        {"redis:7", "redis:7"},
+        {"", ""},
+        {"docker.io//library//redis", "redis"},
+    };
+    for (const auto& [image, expected] : cases) {
+        Container c;
+        c.image = image;
+        EXPECT_EQ(c.shortImage(), expected) << image;
+    }
+}
+
+TEST(Container, TitlePrefersComposeService) {
+    auto c = container("abc", {80});
+    c.name = "proj-web-1";
+    EXPECT_EQ(c.title(), "proj-web-1");
+    c.composeService = "web";
+    EXPECT_EQ(c.title(), "web");
+}
+
+TEST(Server, HidingPorts) {
+    const auto s = server({3000, 3001});
+    EXPECT_EQ(s.hiding({3001})->ports, (std::vector<std::uint16_t>{3000}));
+    EXPECT_FALSE(s.hiding({3000, 3001}).has_value());
+    EXPECT_EQ(s.hiding({}), s);
+
+    auto engine = server({5432, 6379});
+    engine.containers = {container("db", {5432}), container("cache", {6379})};
+    EXPECT_TRUE(engine.ownPorts().empty());
+    const auto shown = engine.hiding({6379});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->ports, (std::vector<std::uint16_t>{5432}));
+    ASSERT_EQ(shown->containers.size(), 1u);
+    EXPECT_EQ(shown->containers[0].id, "db");
+
+    // A server disappears when all its ports are hidden, even with containers.
+    EXPECT_FALSE(engine.hiding({5432, 6379}).has_value());
+    // A container without ports never survives hiding.
+    EXPECT_FALSE(container("x", {}).hiding({1}).has_value());
+}
+
+TEST(Server, OwnPortsKeepOrder) {
+    auto s = server({80, 443, 8080});
+    EXPECT_EQ(s.ownPorts(), s.ports);
+    s.containers = {container("a", {443, 9999})};
+    EXPECT_EQ(s.ownPorts(), (std::vector<std::uint16_t>{80, 8080}));
+}
+
+TEST(Server, DerivedFlags) {
+    EXPECT_TRUE(server({49152, 61000}).isBackground());
+    EXPECT_FALSE(server({3000, 52000}).isBackground());
+    EXPECT_TRUE(server({}).isBackground());
+
+    struct Case {
+        ServerKind kind;
+        bool canStop, isWeb, isApp;
+    };
+    const Case cases[] = {
+        {ServerKind::server(), true, true, false},
+        {ServerKind::database(), true, false, false},
+        {ServerKind::app("Docker", "/Applications/Docker.app", true), false, true, true},
+        {ServerKind::app("Notes", "/Applications/Notes.app", false), false, true, true},
+        {ServerKind::system(), false, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto s = server({80}, c.kind);
+        EXPECT_EQ(s.canStop(), c.canStop) << c.kind.caseName();
+        EXPECT_EQ(s.isWeb(), c.isWeb) << c.kind.caseName();
+        EXPECT_EQ(s.isApp(), c.isApp) << c.kind.caseName();
+    }
+}
+
+TEST(Server, UrlAndAddress) {
+    const auto s = server({5173, 24678});
+    EXPECT_EQ(s.url(std::nullopt, "localhost"), "http://localhost:5173");
+    EXPECT_EQ(s.url(24678, "192.168.1.24"), "http://192.168.1.24:24678");
+    EXPECT_EQ(s.address(std::nullopt, "localhost"), "localhost:5173");
+    EXPECT_EQ(s.url(std::nullopt, "::1"), "http://::1:5173");
+}
+
+TEST(Records, EqualityAndHashCoverEveryField) {
+    const auto base = [] {
+        auto s = server({80, 81});
+        s.command = "npm run dev";
+        s.projectPath = "/home/u/web";
+        s.startDate = timestampFromSeconds(1700000000.5);
+        s.containers = {container("a", {81})};
+        return s;
+    }();
+    std::vector<Server> variants;
+    const std::function<void(Server&)> changes[] = {
+        [](Server& s) { s.pid = 43; },
+        [](Server& s) { s.groupID = 1; },
+        [](Server& s) { s.ports = {80}; },
+        [](Server& s) { s.isReachableFromNetwork = true; },
+        [](Server& s) { s.title = "api"; },
+        [](Server& s) { s.command.reset(); },
+        [](Server& s) { s.projectPath = "/home/u/api"; },
+        [](Server& s) { s.kind = ServerKind::database(); },
+        [](Server& s) { s.kind = ServerKind::app("Docker", "/A/Docker.app", false); },
+        [](Server& s) { s.startDate.reset(); },
+        [](Server& s) { s.containers[0].status = "Up"; },
+        [](Server& s) { s.containers[0].composeProject = ""; },
+    };
+    std::unordered_set<Server> set{base};
+    for (const auto& change : changes) {
+        auto changed = base;
+        change(changed);
+        EXPECT_NE(changed, base);
+        set.insert(changed);
+    }
+    EXPECT_EQ(set.size(), std::size(changes) + 1);
+    auto copy = base;
+    EXPECT_EQ(std::hash<Server>{}(copy), std::hash<Server>{}(base));
+    EXPECT_TRUE(set.contains(copy));
+}
