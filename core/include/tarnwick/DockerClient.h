@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tarnwick/Container.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A client for container engines that speak the Docker engine API over a Unix socket: one
+// HTTP/1.0 exchange per call, no connection reuse. Every failure is an absent or false result.
+namespace tarnwick::DockerClient {
+
+constexpr std::size_t maximumSocketPath = 103;          // bytes
+constexpr std::size_t receiveBufferSize = 65536;        // bytes a recv call
+constexpr std::size_t maximumResponse = 16 * 1024 * 1024; // a larger response is abandoned
+
+// The well-known engine sockets, in the order they are asked.
+std::vector<std::string> socketPaths(std::string_view home);
+
+// One exchange: the body of a 2xx response, absent on any failure. The timeout applies to each
+// send and receive call.
+std::optional<std::string> request(std::string_view method, std::string_view path,
+                                   const std::string& socket, int timeoutSeconds);
+
+// The body of a complete raw HTTP response, chunked transfer decoded; absent unless 2xx.
+std::optional<std::string> body(std::string_view response);
+
+// Decodes a chunked body as far as it is well formed; never fails.
+std::string decodeChunks(std::string_view chunked);
+
+// Running containers with published TCP ports from every reachable engine, each listed once.
+std::vector<Container> containers(const std::vector<std::string>& sockets);
+
+// One engine's /containers/json reply; empty when any value has the wrong type.
+std::vector<Container> parseContainers(std::string_view body, const std::string& socket);
+
+// Whether an id can be placed in a request path as it is: a letter or digit, then letters,
+// digits, "_", "." and "-".
+bool isSafeID(std::string_view id);
+
+bool stop(const Container& container);
+bool restart(const Container& container);
+
+} // namespace tarnwick::DockerClient

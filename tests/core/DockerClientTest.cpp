@@ -1,0 +1,199 @@
+#include "FakeEngine.h"
+#include "tarnwick/DockerClient.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace tarnwick;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ok(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + body; }
+
+const std::string twoContainers = R"([
+  {"Id": "aaaaaaaaaaaaaaaaaaaaaaaa", "Names": ["/web-1"], "Image": "docker.io/library/nginx:1",
+   "Ports": [{"PublicPort": 8080, "Type": "tcp"}, {"PublicPort": 8080, "Type": "tcp", "IP": "::"},
+             {"PublicPort": 53, "Type": "udp"}, {"PrivatePort": 9, "Type": "tcp"}],
+   "Labels": {"com.docker.compose.project": "shop", "com.docker.compose.service": "db"},
+   "State": "running", "Status": "Up 2 minutes", "Extra": {"ignored": [1, 2]}},
+  {"Id": "bbbbbbbbbbbbbbbbbbbbbbbbbbbb", "Ports": [{"PublicPort": 9000, "Type": "tcp"},
+   {"PublicPort": 3000, "Type": "tcp"}], "Labels": null, "Names": null}
+])";
+
+} // namespace
+
+TEST(DockerClientParse, MapsEngineFields) {
+    const auto list = DockerClient::parseContainers(twoContainers, "/run/x.sock");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "web-1");
+    EXPECT_EQ(list[0].ports, (std::vector<std::uint16_t>{8080}));
+    EXPECT_EQ(list[0].composeProject, "shop");
+    EXPECT_EQ(list[0].composeService, "db");
+    EXPECT_EQ(list[0].status, "Up 2 minutes");
+    EXPECT_EQ(list[0].image, "docker.io/library/nginx:1");
+    EXPECT_EQ(list[0].socket, "/run/x.sock");
+    EXPECT_EQ(list[1].name, "bbbbbbbbbbbb");
+    EXPECT_EQ(list[1].ports, (std::vector<std::uint16_t>{3000, 9000}));
+    EXPECT_FALSE(list[1].composeProject);
+    EXPECT_EQ(list[1].image, "");
+}
+
+TEST(DockerClientParse, FiltersAndRejections) {
+    const std::pair<const char*, std::size_t> cases[] = {
+        {R"([{"Id": "a", "Names": ["api"], "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 1},
+        {R"([{"Id": "a", "State": "exited", "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PrivatePort": 80, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": 80, "Type": "TCP"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": 0, "Type": "tcp"}]}])", 1},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": 65535, "Type": "tcp"}]}])", 1},
+        // One bad value anywhere rejects the whole reply.
+        {R"([{"Id": "a", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},
+             {"Id": "b", "Ports": [{"PublicPort": 70000, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": 80.5, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": "80", "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": [{"PublicPort": -1, "Type": "tcp"}]}])", 0},
+        {R"([{"Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": 7, "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Names": "web", "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Labels": {"x": 1}, "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "State": 1, "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 0},
+        {R"([{"Id": "a", "Ports": {"PublicPort": 1}}])", 0},
+        {R"([1])", 0},
+        {R"({"Id": "a"})", 0},
+        {"not json", 0},
+        {"", 0},
+        {"[]", 0},
+    };
+    for (const auto& [body, count] : cases)
+        EXPECT_EQ(DockerClient::parseContainers(body, "s").size(), count) << body;
+}
+
+TEST(DockerClientBody, StatusAndFraming) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"HTTP/1.1 204 No Content\r\n\r\n", ""},
+        {"HTTP/1.0 200 OK\r\n\r\n[1]", "[1]"},
+        {"HTTP/1.1 304 Not Modified\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 404 Not Found\r\n\r\n{}", std::nullopt},
+        {"HTTP/1.0 500 Internal Server Error\r\n\r\n", std::nullopt},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n", std::nullopt},  // no end of head
+        {"HTTP/1.1 200\r\nContent-Type: x\r\n\r\nbody", std::nullopt}, // status runs into a header
+        {"HTTP/1.1 200\r\n\r\nbody", "body"},                         // no reason phrase, no headers
+        {"HTTP/1.1 200 \r\n\r\nbody", "body"},
+        {"HTTP/1.1 +200 OK\r\n\r\nx", "x"},
+        {"HTTP/1.1 2OO OK\r\n\r\nx", std::nullopt},
+        {"HTTP/1.1\r\n\r\nx", std::nullopt},
+        {"\r\n\r\n", std::nullopt},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello"},
+        {"HTTP/1.1 200 OK\r\nTRANSFER-ENCODING: CHUNKED\r\n\r\n2\r\nhi\r\n0\r\n\r\n", "hi"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", "2\r\nhi\r\n0\r\n\r\n"},
+    };
+    for (const auto& [response, expected] : cases) EXPECT_EQ(DockerClient::body(response), expected) << response;
+}
+
+TEST(DockerClientBody, ChunkDecoderNeverFails) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"5\r\nhello\r\n0\r\n\r\n", "hello"},
+        {"1a;name=value\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n", "abcdefghijklmnopqrstuvwxyz"},
+        {"3\r\nabc\r\n10\r\nwxyz", "abc"}, // truncated last chunk is dropped
+        {"3\r\nabc", "abc"},              // no trailing CR LF after the last chunk
+        {"3\r\nabcXY2\r\nde\r\n", "abcde"}, // the two bytes after a chunk are skipped whatever they are
+        {"zz\r\nabc\r\n", ""},
+        {"-3\r\nabc\r\n", ""},
+        {";;\r\nabc\r\n", ""},
+        {"ffffffffffffffffffff\r\nabc\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& [chunked, expected] : cases) EXPECT_EQ(DockerClient::decodeChunks(chunked), expected) << chunked;
+}
+
+TEST(DockerClientTransport, RequestBytesAndReplies) {
+    FakeEngine engine(ok(twoContainers));
+    const auto reply = DockerClient::request("GET", "/containers/json", engine.path(), 2);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, twoContainers);
+    EXPECT_EQ(engine.lastRequest(), "GET /containers/json HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(engine.lastRequest().size(), 66u);
+
+    FakeEngine chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\n[1,2\r\n1\r\n]\r\n0\r\n\r\n");
+    EXPECT_EQ(DockerClient::request("GET", "/x", chunked.path(), 2), "[1,2]");
+
+    for (const char* status : {"304 Not Modified", "404 Not Found", "500 Oops"}) {
+        FakeEngine failing(std::string("HTTP/1.0 ") + status + "\r\n\r\n");
+        EXPECT_FALSE(DockerClient::request("POST", "/x", failing.path(), 2)) << status;
+    }
+    EXPECT_FALSE(DockerClient::request("GET", "/x", "/nonexistent/docker.sock", 2));
+}
+
+TEST(DockerClientTransport, StalledPeerReturnsPartialBody) {
+    FakeEngine stalled("HTTP/1.0 200 OK\r\n\r\npartial", 3000ms);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(DockerClient::request("GET", "/x", stalled.path(), 1), "partial");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+}
+
+TEST(DockerClientTransport, OversizedReplyIsAbandoned) {
+    FakeEngine huge(ok(std::string(DockerClient::maximumResponse + 1, 'x')));
+    EXPECT_FALSE(DockerClient::request("GET", "/x", huge.path(), 5));
+    FakeEngine exact(ok(std::string(DockerClient::maximumResponse - 100, 'x')));
+    EXPECT_TRUE(DockerClient::request("GET", "/x", exact.path(), 5));
+}
+
+TEST(DockerClientTransport, SocketPathLimit) {
+    char pattern[] = "/tmp/tarnwick-long-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const auto pathOf = [&](std::size_t length) { return dir + "/" + std::string(length - dir.size() - 1, 's'); };
+    FakeEngine at103(ok("[]"), {}, pathOf(103));
+    FakeEngine at104(ok("[]"), {}, pathOf(104));
+    EXPECT_EQ(DockerClient::request("GET", "/x", at103.path(), 2), "[]");
+    EXPECT_FALSE(DockerClient::request("GET", "/x", at104.path(), 2));
+    EXPECT_EQ(at104.connections(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DockerClientContainers, SocketsAskedOnceAndIdsListedOnce) {
+    FakeEngine engine(ok(twoContainers));
+    const auto link = engine.path() + ".link";
+    ASSERT_EQ(::symlink(engine.path().c_str(), link.c_str()), 0);
+    FakeEngine other(ok(R"([{"Id": "aaaaaaaaaaaaaaaaaaaaaaaa", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},
+                            {"Id": "cc", "Ports": [{"PublicPort": 2, "Type": "tcp"}]}])"));
+    FakeEngine broken(ok("[{\"Id\": 1}]"));
+
+    const auto list = DockerClient::containers({"/nonexistent.sock", link, engine.path(), broken.path(), other.path()});
+    EXPECT_EQ(engine.connections(), 1);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].socket, engine.path()); // links resolved
+    EXPECT_EQ(list[2].id, "cc");
+    ::unlink(link.c_str());
+}
+
+TEST(DockerClientContainers, StopAndRestart) {
+    FakeEngine engine("HTTP/1.0 204 No Content\r\n\r\n");
+    Container c;
+    c.id = "abc123";
+    c.socket = engine.path();
+    EXPECT_TRUE(DockerClient::stop(c));
+    EXPECT_TRUE(engine.lastRequest().starts_with("POST /containers/abc123/stop?t=5 HTTP/1.0\r\n"));
+    EXPECT_TRUE(DockerClient::restart(c));
+    EXPECT_TRUE(engine.lastRequest().starts_with("POST /containers/abc123/restart?t=5 HTTP/1.0\r\n"));
+
+    // An id that would change the request is never sent.
+    for (const char* id : {"", "a b", "a\r\nX: y", "../../x", "a?b", "a%2f", "..", ".hidden", "a/b"}) {
+        c.id = id;
+        EXPECT_FALSE(DockerClient::stop(c)) << id;
+        EXPECT_FALSE(DockerClient::restart(c)) << id;
+    }
+    EXPECT_EQ(engine.connections(), 2);
+    EXPECT_TRUE(DockerClient::isSafeID("web_1.a-b"));
+}
+
+TEST(DockerClientContainers, SocketPlaces) {
+    const auto paths = DockerClient::socketPaths("/home/u");
+    ASSERT_EQ(paths.size(), 11u);
+    EXPECT_EQ(paths[0], "/home/u/.docker/run/docker.sock");
+    EXPECT_EQ(paths[5], "/var/run/docker.sock");
+    EXPECT_EQ(paths[6], "/home/u/.docker/desktop/docker.sock");
+    EXPECT_EQ(paths[8], "/run/user/" + std::to_string(::getuid()) + "/podman/podman.sock");
+    EXPECT_EQ(paths[10], "/run/docker.sock");
+}
