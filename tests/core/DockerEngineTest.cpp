@@ -1,0 +1,144 @@
+// Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
+// Skipped, with the reason, when the engine cannot run on this machine.
+#include "tarnwick/DockerClient.h"
+#include "tarnwick/ListenerScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tarnwick;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome shell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    std::array<char, 4096> buffer{};
+    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) outcome.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::uint16_t freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class DockerEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tarnwick-engine-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) return;
+        directory = pattern;
+        const auto up = shell(engine("up"));
+        if (up.status == 77) {
+            skipReason = up.output;
+        } else if (up.status != 0) {
+            failure = "engine did not come up (" + std::to_string(up.status) + "): " + up.output;
+        } else {
+            // The socket path is the last line; the image build may print before it.
+            auto output = up.output;
+            while (!output.empty() && output.back() == '\n') output.pop_back();
+            socket = output.substr(output.rfind('\n') + 1);
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (directory.empty()) return;
+        shell(engine("down"));
+        shell("rm -rf '" + directory + "'");
+    }
+
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+
+    static std::string engine(const std::string& verb, const std::string& arguments = "") {
+        return std::string("bash '") + TARNWICK_ENGINE_SCRIPT + "' " + verb + " '" + directory + "' " + arguments;
+    }
+
+    static inline std::string directory;
+    static inline std::string socket;
+    static inline std::string skipReason;
+    static inline std::string failure;
+};
+
+const Container* named(const std::vector<Container>& list, const std::string& name) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Container& c) { return c.name == name; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+TEST_F(DockerEngine, ListStopRestart) {
+    const auto webPort = freePort();
+    const auto dbPort = freePort();
+    const std::string image = " localhost/bbox busybox httpd -f -p 8080 -h /www";
+    ASSERT_EQ(shell(engine("run", "run -d --init --name web1 -p 127.0.0.1:" + std::to_string(webPort) + ":8080" + image)).status, 0);
+    ASSERT_EQ(shell(engine("run", "run -d --init --name shop-db --label com.docker.compose.project=shop"
+                           " --label com.docker.compose.service=db -p 127.0.0.1:" +
+                           std::to_string(dbPort) + ":8080" + image))
+                  .status,
+              0);
+
+    // The engine's own socket is asked twice (as written and through a symlink) and answers once.
+    const std::string alias = directory + "/alias.sock";
+    ASSERT_EQ(::symlink(socket.c_str(), alias.c_str()), 0);
+    auto list = DockerClient::containers({socket, alias, directory + "/missing.sock"});
+    ASSERT_EQ(list.size(), 2u);
+    const auto* web = named(list, "web1");
+    const auto* db = named(list, "shop-db");
+    ASSERT_TRUE(web && db);
+    EXPECT_EQ(web->ports, (std::vector<std::uint16_t>{webPort}));
+    EXPECT_FALSE(web->composeProject);
+    EXPECT_EQ(web->title(), "web1");
+    EXPECT_EQ(web->shortImage(), "bbox:latest");
+    EXPECT_EQ(web->socket, socket);
+    EXPECT_EQ(db->ports, (std::vector<std::uint16_t>{dbPort}));
+    EXPECT_EQ(db->composeProject, "shop");
+    EXPECT_EQ(db->title(), "db");
+    EXPECT_TRUE(web->status.starts_with("Up")) << web->status;
+
+    // The published port has a listening host process of the engine's (conmon as root).
+    const auto listeners = ListenerScanner::scan(::getuid());
+    EXPECT_TRUE(std::any_of(listeners.begin(), listeners.end(), [&](const Listener& l) { return l.port == webPort; }));
+
+    const Container stopped = *web;
+    EXPECT_TRUE(DockerClient::stop(stopped));
+    EXPECT_FALSE(DockerClient::stop(stopped)); // already stopped: the engine answers 304
+    list = DockerClient::containers({socket});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "shop-db");
+
+    EXPECT_TRUE(DockerClient::restart(stopped));
+    list = DockerClient::containers({socket});
+    EXPECT_EQ(list.size(), 2u);
+    ASSERT_TRUE(named(list, "web1"));
+
+    Container unknown = stopped;
+    unknown.id = "0123456789ab0123456789ab";
+    EXPECT_FALSE(DockerClient::stop(unknown)); // 404
+}
