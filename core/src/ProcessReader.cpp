@@ -20,6 +20,7 @@ template <typename T> bool parseNumber(std::string_view text, T& value) {
 }
 
 struct StatFields {
+    char state = '?';
     pid_t parentPID = 0;
     pid_t groupID = 0;
     unsigned long long startTicks = 0;
@@ -41,6 +42,7 @@ std::optional<StatFields> parseStat(std::string_view text) {
         at = end;
         ++index;
         bool ok = true;
+        if (index == 3) fields.state = field.empty() ? '?' : field.front();
         if (index == 4) ok = parseNumber(field, fields.parentPID);
         if (index == 5) ok = parseNumber(field, fields.groupID);
         if (index == 22) ok = parseNumber(field, fields.startTicks);
@@ -198,8 +200,11 @@ std::vector<pid_t> tree(pid_t pid, const ProcRoot& root) {
 
 bool isAlive(pid_t pid) {
     if (pid <= 0) return false;
-    if (::kill(pid, 0) == 0) return true;
-    return errno == EPERM;
+    if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+    // A zombie still answers kill(0) until its parent reaps it, yet it has closed its sockets
+    // and will never run again: for the user it has stopped.
+    const auto stat = readStat(pid, ProcRoot::system());
+    return !stat || (stat->state != 'Z' && stat->state != 'X');
 }
 
 } // namespace tarnwick::ProcessReader

@@ -111,6 +111,9 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     EXPECT_TRUE(ProcessReader::isAlive(child));
 
     ::kill(-child, SIGKILL);
+    // Killed but not yet reaped: a zombie has stopped for every purpose of the user.
+    for (int i = 0; i < 400 && ProcessReader::isAlive(child); ++i) ::usleep(5000);
+    EXPECT_FALSE(ProcessReader::isAlive(child));
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(ProcessReader::isAlive(child));
     EXPECT_FALSE(ProcessReader::isAlive(0));

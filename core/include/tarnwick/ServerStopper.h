@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tarnwick/ProcessSnapshot.h"
+#include "tarnwick/Server.h"
+
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_set>
+#include <vector>
+
+// Stops listed servers by signals, the way Ctrl+C in their terminal would where that is safe.
+// Only servers and databases are ever signalled, and only while their pid still belongs to the
+// process that was listed (same start time).
+namespace tarnwick::ServerStopper {
+
+// Leaders whose group never receives a group signal: shells, multiplexers, login, launchers.
+const std::unordered_set<std::string_view>& shells();
+
+// SIGINT to the server's group when that is safe, else SIGTERM to its process tree, children
+// first. others is every listed server, hidden ones included. True when a signal was delivered.
+bool stop(const Server& server, const std::vector<Server>& others);
+
+// SIGKILL to the server's process tree, children first.
+bool forceStop(const Server& server);
+
+// The process group that may receive SIGINT for this server, if any.
+std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<Server>& others);
+
+// Whether a group leader is a process whose group may be interrupted as a whole.
+bool isSafeLeader(const ProcessSnapshot& leader);
+
+// Whether the server's pid still belongs to the process that was listed.
+bool isSameProcess(const Server& server);
+
+} // namespace tarnwick::ServerStopper

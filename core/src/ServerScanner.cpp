@@ -1,0 +1,54 @@
+#include "tarnwick/ServerScanner.h"
+
+#include "tarnwick/DockerClient.h"
+#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/ProcessReader.h"
+
+#include <algorithm>
+#include <map>
+#include <unistd.h>
+
+namespace tarnwick::ServerScanner {
+
+std::vector<Server> scan(const std::string& home, bool containers) {
+    auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid());
+    if (!containers) return list;
+    return attach(DockerClient::containers(DockerClient::socketPaths(home)), std::move(list));
+}
+
+std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home, pid_t ownPID,
+                            const ProcRoot& root, const Describer::FileExists& fileExists) {
+    std::map<pid_t, std::vector<Listener>> groups;
+    for (const auto& listener : listeners) groups[listener.pid].push_back(listener);
+
+    std::vector<Server> result;
+    for (const auto& [pid, group] : groups) {
+        if (pid == ownPID) continue;
+        const auto process = ProcessReader::read(pid, root);
+        if (!process) continue; // exited since the socket listing
+        auto server = Server::make(*process, group, home, fileExists);
+        if (server.kind.isSystem()) continue;
+        result.push_back(std::move(server));
+    }
+    std::stable_sort(result.begin(), result.end(), [](const Server& a, const Server& b) {
+        return a.port() != b.port() ? a.port() < b.port() : a.pid < b.pid;
+    });
+    return result;
+}
+
+std::vector<Server> attach(std::vector<Container> containers, std::vector<Server> servers) {
+    const auto firstPort = [](const Container& c) { return c.ports.empty() ? 0 : c.ports.front(); };
+    std::stable_sort(containers.begin(), containers.end(),
+                     [&](const Container& a, const Container& b) { return firstPort(a) < firstPort(b); });
+    for (auto& container : containers) {
+        const auto owner = std::find_if(servers.begin(), servers.end(), [&](const Server& server) {
+            return std::any_of(container.ports.begin(), container.ports.end(), [&](std::uint16_t port) {
+                return std::binary_search(server.ports.begin(), server.ports.end(), port);
+            });
+        });
+        if (owner != servers.end()) owner->containers.push_back(std::move(container));
+    }
+    return servers;
+}
+
+} // namespace tarnwick::ServerScanner

@@ -1,0 +1,20 @@
+#include "tarnwick/Visibility.h"
+
+namespace tarnwick {
+
+std::vector<Server> visible(const std::vector<Server>& servers, const std::set<std::uint16_t>& hiddenPorts,
+                            bool showAllApps) {
+    std::vector<Server> result;
+    for (const auto& server : servers) {
+        auto shown = server.hiding(hiddenPorts);
+        if (!shown) continue;
+        if (!showAllApps) {
+            const auto* app = shown->kind.app();
+            if (shown->isBackground() || (app && !app->isDevTool)) continue;
+        }
+        result.push_back(std::move(*shown));
+    }
+    return result;
+}
+
+} // namespace tarnwick

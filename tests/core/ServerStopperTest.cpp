@@ -1,0 +1,165 @@
+#include "ChildProcess.h"
+#include "SignalRecord.h"
+#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/ProcessReader.h"
+#include "tarnwick/ServerStopper.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace tarnwick;
+using Entries = std::multiset<std::string>;
+
+namespace {
+
+// The server whose "ready PID PORT..." line the process printed, as a scan would list it.
+Server listed(ChildProcess& process) {
+    const auto line = process.readLine();
+    if (!line) return {};
+    std::istringstream words(*line);
+    std::string ready;
+    pid_t pid = 0;
+    words >> ready >> pid;
+    const auto snapshot = ProcessReader::read(pid);
+    if (!snapshot) return {};
+    return Server::make(*snapshot, ListenerScanner::listeners(pid), "/nonexistent");
+}
+
+bool exits(pid_t pid) {
+    for (int i = 0; i < 400; ++i) {
+        if (!ProcessReader::isAlive(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::vector<std::string> listen(const SignalRecord& record, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path(), "--listen", "127.0.0.1:0"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return arguments;
+}
+
+} // namespace
+
+TEST(ServerStopperRules, SafeLeaders) {
+    const struct {
+        const char* path;
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"/usr/bin/node", "node", true},
+        {"/usr/lib/postgresql/15/bin/postgres", "postgres", true},
+        {"/usr/bin/zsh", "zsh", false},
+        {"/usr/bin/node", "-zsh", false}, // a login shell's name
+        {"", "tmux", false},             // no path: the name decides
+        {"/usr/bin/screen", "SCREEN", false},
+        {"/usr/bin/Bash", "Bash", true}, // membership is case-sensitive
+        {"/usr/sbin/sshd", "sshd", false},
+        {"/opt/Tool.app/Contents/MacOS/tool", "tool", false},
+    };
+    for (const auto& c : cases) {
+        ProcessSnapshot leader;
+        leader.executablePath = c.path;
+        leader.name = c.name;
+        EXPECT_EQ(ServerStopper::isSafeLeader(leader), c.safe) << c.path << " " << c.name;
+    }
+    EXPECT_EQ(ServerStopper::shells().size(), 17u);
+}
+
+TEST(ServerStopperRules, NothingIsSentForAppsSystemOrLowGroups) {
+    Server app;
+    app.pid = ::getpid();
+    app.kind = ServerKind::app("Tool", "/opt/Tool.app", true);
+    EXPECT_FALSE(ServerStopper::stop(app, {app}));
+    EXPECT_FALSE(ServerStopper::forceStop(app));
+    app.kind = ServerKind::system();
+    EXPECT_FALSE(ServerStopper::stop(app, {app}));
+
+    Server low;
+    low.kind = ServerKind::server();
+    for (const pid_t group : {0, 1, ::getpgrp()}) {
+        low.groupID = group;
+        EXPECT_FALSE(ServerStopper::interruptibleGroup(low, {})) << group;
+    }
+    low.pid = 0; // never kill(0) or kill(-1)
+    EXPECT_FALSE(ServerStopper::stop(low, {}));
+    low.pid = -1;
+    EXPECT_FALSE(ServerStopper::forceStop(low));
+}
+
+TEST(ServerStopperLive, SafeLeaderGetsCtrlCForTheWholeGroup) {
+    SignalRecord record;
+    ChildProcess launcher(listen(record, {"--leader", "--children", "1"}), ChildProcess::Options::leadingGroup());
+    const auto server = listed(launcher);
+    ASSERT_GT(server.pid, 0);
+    EXPECT_EQ(ServerStopper::interruptibleGroup(server, {server}), launcher.pid());
+    EXPECT_TRUE(ServerStopper::stop(server, {server}));
+    EXPECT_EQ(record.entries(3), (Entries{"child SIGINT", "leader SIGINT", "server SIGINT"}));
+    EXPECT_TRUE(exits(server.pid));
+}
+
+TEST(ServerStopperLive, ShellLeaderIsLeftAloneAndTheTreeGetsTerm) {
+    SignalRecord record;
+    const auto script = "trap 'echo shell $$ SIGTERM >> " + record.path() + "' TERM; trap 'echo shell $$ SIGINT >> " +
+                        record.path() + "' INT; python3 " + TARNWICK_LISTENER_SCRIPT + " " + record.path() +
+                        " --listen 127.0.0.1:0 --children 1 & wait; sleep 0.3";
+    ChildProcess shell({"bash", "-c", script}, ChildProcess::Options::leadingGroup());
+    const auto server = listed(shell);
+    ASSERT_GT(server.pid, 0);
+    EXPECT_EQ(server.groupID, shell.pid());
+    EXPECT_FALSE(ServerStopper::interruptibleGroup(server, {server}));
+    EXPECT_TRUE(ServerStopper::stop(server, {server}));
+    EXPECT_EQ(record.entries(2), (Entries{"child SIGTERM", "server SIGTERM"}));
+    EXPECT_EQ(shell.wait(), 0); // the shell ran on to its end on its own
+}
+
+TEST(ServerStopperLive, TwoServersInOneGroupStopOneByOne) {
+    SignalRecord first, second;
+    ChildProcess a(listen(first), ChildProcess::Options::leadingGroup());
+    const auto serverA = listed(a);
+    ChildProcess b(listen(second, {"--children", "1"}), ChildProcess::Options::inGroup(a.pid()));
+    const auto serverB = listed(b);
+    ASSERT_GT(serverA.pid, 0);
+    ASSERT_GT(serverB.pid, 0);
+    ASSERT_EQ(serverB.groupID, serverA.groupID);
+
+    EXPECT_FALSE(ServerStopper::interruptibleGroup(serverB, {serverA, serverB}));
+    EXPECT_TRUE(ServerStopper::stop(serverB, {serverA, serverB}));
+    EXPECT_EQ(second.entries(2), (Entries{"child SIGTERM", "server SIGTERM"}));
+    EXPECT_TRUE(first.entries(0).empty());
+    EXPECT_TRUE(ProcessReader::isAlive(serverA.pid));
+}
+
+TEST(ServerStopperLive, ForceStopKillsWhatIgnoresTerm) {
+    SignalRecord record;
+    ChildProcess stubborn(listen(record, {"--ignore", "--children", "1"}), ChildProcess::Options::leadingGroup());
+    const auto server = listed(stubborn);
+    ASSERT_GT(server.pid, 0);
+    const auto tree = ProcessReader::tree(server.pid);
+    ASSERT_EQ(tree.size(), 2u);
+
+    // The whole group is interruptible (a python leader), yet it shrugs Ctrl+C off.
+    EXPECT_TRUE(ServerStopper::stop(server, {server}));
+    EXPECT_EQ(record.entries(2), (Entries{"child SIGINT", "server SIGINT"}));
+    EXPECT_TRUE(ProcessReader::isAlive(server.pid));
+
+    EXPECT_TRUE(ServerStopper::forceStop(server));
+    EXPECT_TRUE(exits(tree.front()));
+    EXPECT_TRUE(exits(server.pid));
+}
+
+TEST(ServerStopperLive, StaleRecordSignalsNothing) {
+    SignalRecord record;
+    ChildProcess running(listen(record), ChildProcess::Options::leadingGroup());
+    auto stale = listed(running);
+    ASSERT_GT(stale.pid, 0);
+    ASSERT_TRUE(stale.startDate);
+    // The same pid, but the listed process started at another time: the pid was reused.
+    stale.startDate = *stale.startDate - std::chrono::duration<double>(100);
+    EXPECT_FALSE(ServerStopper::stop(stale, {stale}));
+    EXPECT_FALSE(ServerStopper::forceStop(stale));
+    EXPECT_TRUE(record.entries(0).empty());
+    EXPECT_TRUE(ProcessReader::isAlive(stale.pid));
+}

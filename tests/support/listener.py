@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""A test server that records every SIGINT and SIGTERM it receives.
+
+listener.py RECORD [--listen HOST:PORT]... [--ignore] [--children N] [--leader]
+
+Prints "ready PID PORT..." once listening (port 0 takes a free port). Each process appends
+"ROLE PID SIGNAL" to RECORD for every signal; roles are server, child and leader. With
+--leader the process forks the server and only waits, leading the group it was started in.
+With --ignore nothing exits on SIGINT or SIGTERM. Children never hold the listening sockets.
+"""
+import os
+import signal
+import socket
+import sys
+import time
+
+
+def record(path, role, ignore):
+    def handler(number, _frame):
+        with open(path, "a") as f:
+            f.write(f"{role} {os.getpid()} {signal.Signals(number).name}\n")
+        if not ignore:
+            os._exit(0)
+    signal.signal(signal.SIGINT, handler)
+    signal.signal(signal.SIGTERM, handler)
+
+
+def main():
+    args = sys.argv[1:]
+    path = args.pop(0)
+    listen, ignore, children, leader = [], False, 0, False
+    while args:
+        arg = args.pop(0)
+        if arg == "--listen":
+            host, port = args.pop(0).rsplit(":", 1)
+            listen.append((host.strip("[]"), int(port)))
+        elif arg == "--ignore":
+            ignore = True
+        elif arg == "--children":
+            children = int(args.pop(0))
+        elif arg == "--leader":
+            leader = True
+
+    if leader and os.fork() != 0:
+        record(path, "leader", ignore)
+        while True:
+            try:
+                os.wait()
+                return
+            except ChildProcessError:
+                return
+            except InterruptedError:
+                pass
+
+    record(path, "server", ignore)
+    for _ in range(children):
+        ready, done = os.pipe()
+        if os.fork() == 0:
+            record(path, "child", ignore)
+            os.write(done, b".")
+            while True:
+                time.sleep(60)
+        os.read(ready, 1)  # the child has its own handler before anyone can signal it
+        os.close(ready)
+        os.close(done)
+
+    sockets = []
+    for host, port in listen:
+        family = socket.AF_INET6 if ":" in host else socket.AF_INET
+        s = socket.socket(family, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        if family == socket.AF_INET6:
+            s.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+        s.bind((host, port))
+        s.listen()
+        sockets.append(s)
+    ports = " ".join(str(s.getsockname()[1]) for s in sockets)
+    print(f"ready {os.getpid()} {ports}", flush=True)
+    while True:
+        time.sleep(60)
+
+
+main()
