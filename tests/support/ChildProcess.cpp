@@ -19,6 +19,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Opti
         if (options.ownGroup) ::setpgid(0, 0);
         if (options.joinGroup > 0) ::setpgid(0, options.joinGroup);
         ::dup2(pipeFds[1], STDOUT_FILENO);
+        if (options.withErrors) ::dup2(pipeFds[1], STDERR_FILENO);
         if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
         for (const auto& entry : options.environment) ::putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;

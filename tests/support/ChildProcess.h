@@ -13,6 +13,7 @@ public:
     struct Options {
         bool ownGroup = false;              // lead a new process group
         pid_t joinGroup = 0;                // or join this existing group
+        bool withErrors = false;            // standard error on the same pipe
         std::string directory;              // working directory; empty keeps the test's
         std::vector<std::string> environment; // NAME=value entries added to the test's
 

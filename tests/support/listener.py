@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """A test server that records every SIGINT and SIGTERM it receives.
 
-listener.py RECORD [--listen HOST:PORT]... [--ignore] [--children N] [--leader]
+listener.py RECORD [--listen HOST:PORT]... [--ignore] [--children N] [--workers N] [--leader]
 
 Prints "ready PID PORT..." once listening (port 0 takes a free port). Each process appends
 "ROLE PID SIGNAL" to RECORD for every signal; roles are server, child and leader. With
 --leader the process forks the server and only waits, leading the group it was started in.
-With --ignore nothing exits on SIGINT or SIGTERM. Children never hold the listening sockets.
+With --ignore nothing exits on SIGINT or SIGTERM. Children never hold the listening sockets;
+workers are forked after binding and share them, as a master's workers do.
 """
 import os
 import signal
@@ -28,7 +29,7 @@ def record(path, role, ignore):
 def main():
     args = sys.argv[1:]
     path = args.pop(0)
-    listen, ignore, children, leader = [], False, 0, False
+    listen, ignore, children, workers, leader = [], False, 0, 0, False
     while args:
         arg = args.pop(0)
         if arg == "--listen":
@@ -36,6 +37,8 @@ def main():
             listen.append((host.strip("[]"), int(port)))
         elif arg == "--ignore":
             ignore = True
+        elif arg == "--workers":
+            workers = int(args.pop(0))
         elif arg == "--children":
             children = int(args.pop(0))
         elif arg == "--leader":
@@ -75,6 +78,16 @@ def main():
         s.listen()
         sockets.append(s)
     ports = " ".join(str(s.getsockname()[1]) for s in sockets)
+    for _ in range(workers):
+        ready, done = os.pipe()
+        if os.fork() == 0:
+            record(path, "worker", ignore)
+            os.write(done, b".")
+            while True:
+                time.sleep(60)
+        os.read(ready, 1)
+        os.close(ready)
+        os.close(done)
     print(f"ready {os.getpid()} {ports}", flush=True)
     while True:
         time.sleep(60)

@@ -1,0 +1,28 @@
+#include "ListCommand.h"
+
+#include "Home.h"
+#include "ServerJson.h"
+#include "ServerTable.h"
+#include "tarnwick/ServerScanner.h"
+#include "tarnwick/Visibility.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace tarnwick::cli {
+
+int runList(const ListRequest& request, std::ostream& out) {
+    const auto servers = visible(ServerScanner::scan(homeDirectory(), request.containers), {}, request.all);
+    if (request.json) {
+        auto array = nlohmann::ordered_json::array();
+        for (const auto& server : servers) array.push_back(serverJson(server));
+        out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    } else if (servers.empty()) {
+        out << "No servers are listening.\n";
+    } else {
+        out << serverTable(servers, std::chrono::system_clock::now());
+    }
+    return 0;
+}
+
+} // namespace tarnwick::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tarnwick/Server.h"
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::cli {
+
+// The servers as an aligned text table, one row each, containers indented below their server.
+std::string serverTable(const std::vector<Server>& servers, Timestamp now);
+
+// Text from processes made safe for a terminal: control characters become "?".
+std::string printable(std::string_view text);
+
+} // namespace tarnwick::cli

@@ -1,0 +1,120 @@
+#include "StopCommand.h"
+
+#include "Home.h"
+#include "ServerTable.h"
+#include "tarnwick/Describer.h"
+#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/ProcessReader.h"
+#include "tarnwick/ServerScanner.h"
+#include "tarnwick/ServerStopper.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ostream>
+#include <thread>
+#include <unistd.h>
+
+namespace tarnwick::cli {
+
+namespace {
+
+// After the signals, the server is looked at again at these moments, as the panel does.
+constexpr std::array<double, 3> followUpSeconds{0.4, 1.2, 3.0};
+
+std::string describe(const Server& server) {
+    std::string ports;
+    for (const auto port : server.ports) ports += (ports.empty() ? "" : ",") + std::to_string(port);
+    return printable(server.title) + " (port " + ports + ", pid " + std::to_string(server.pid) + ")";
+}
+
+// Why nothing listed matches: a system process, another user's process, or nothing at all.
+std::string nothingToStop(const StopRequest& request, long number) {
+    const auto what = (request.byPID ? "process " : "port ") + std::to_string(number);
+    std::vector<pid_t> pids;
+    if (request.byPID) {
+        pids.push_back(static_cast<pid_t>(number));
+    } else {
+        for (const auto& listener : ListenerScanner::scan(::getuid()))
+            if (listener.port == number) pids.push_back(listener.pid);
+    }
+    for (const auto pid : pids) {
+        const auto process = ProcessReader::read(pid);
+        if (!process) continue;
+        if (Describer::kind(process->executablePath, process->name).isSystem())
+            return what + " belongs to " + printable(process->name) +
+                   ", a system process: Tarnwick never stops system processes";
+        if (request.byPID) {
+            if (process->uid != ::getuid()) return what + " is not yours";
+            return what + " (" + printable(process->name) + ") listens on no TCP port";
+        }
+    }
+    if (request.byPID) return "no " + what + " is running";
+    return "nothing of yours listens on " + what;
+}
+
+} // namespace
+
+int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
+    const auto all = ServerScanner::scan(homeDirectory(), false);
+    bool failed = false;
+    std::vector<Server> targets;
+    for (const auto number : request.numbers) {
+        bool found = false;
+        for (const auto& server : all) {
+            const bool matches = request.byPID ? server.pid == number
+                                               : std::find(server.ports.begin(), server.ports.end(), number) !=
+                                                     server.ports.end();
+            if (!matches) continue;
+            found = true;
+            if (std::none_of(targets.begin(), targets.end(), [&](const Server& s) { return s.pid == server.pid; }))
+                targets.push_back(server);
+        }
+        if (!found) {
+            err << "tarnwick: " << nothingToStop(request, number) << "\n";
+            failed = true;
+        }
+    }
+
+    std::vector<Server> signalled;
+    for (const auto& server : targets) {
+        if (!server.canStop()) {
+            err << "tarnwick: " << describe(server) << " is an app: Tarnwick never stops apps\n";
+            failed = true;
+            continue;
+        }
+        const bool sent = request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
+        if (sent) {
+            signalled.push_back(server);
+        } else if (!ServerStopper::isSameProcess(server)) {
+            out << describe(server) << " had already exited\n";
+        } else {
+            err << "tarnwick: could not signal " << describe(server) << "\n";
+            failed = true;
+        }
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto seconds : followUpSeconds) {
+        if (signalled.empty()) break;
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
+        std::erase_if(signalled, [&](const Server& server) {
+            if (ProcessReader::isAlive(server.pid) && ServerStopper::isSameProcess(server)) return false;
+            out << "stopped " << describe(server) << "\n";
+            return true;
+        });
+    }
+    for (const auto& server : signalled) {
+        const auto again = request.byPID ? "--pid " + std::to_string(server.pid) : std::to_string(server.port());
+        if (request.force)
+            err << "tarnwick: " << describe(server) << " is still running after SIGKILL\n";
+        else
+            err << "tarnwick: " << describe(server) << " is still running; tarnwick stop --force " << again
+                << " will kill it\n";
+        failed = true;
+    }
+    if (targets.empty() && !failed) failed = true;
+    return failed ? 1 : 0;
+}
+
+} // namespace tarnwick::cli

@@ -1,0 +1,293 @@
+// Runs the real tarnwick binary against real servers started by the test.
+#include "ChildProcess.h"
+#include "SignalRecord.h"
+#include "tarnwick/Describer.h"
+#include "tarnwick/ProcessReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace tarnwick;
+using Entries = std::multiset<std::string>;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output; // standard output and standard error together
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnwick-home-XXXXXX";
+        home = ::mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    Outcome tarnwick(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), TARNWICK_CLI);
+        ChildProcess::Options options;
+        options.withErrors = true;
+        options.environment = {"HOME=" + home};
+        ChildProcess process(arguments, options);
+        auto output = process.readAll();
+        return {process.wait(), std::move(output)};
+    }
+
+    nlohmann::json listed(const std::vector<std::string>& extra = {}) const {
+        std::vector<std::string> arguments{"list", "--json"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const auto run = tarnwick(arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        return nlohmann::json::parse(run.output, nullptr, false);
+    }
+
+    static nlohmann::json entry(const nlohmann::json& list, pid_t pid) {
+        for (const auto& server : list)
+            if (server.value("pid", 0) == pid) return server;
+        return nullptr;
+    }
+
+    std::vector<std::string> listener(const SignalRecord& record, std::vector<std::string> extra) const {
+        std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return arguments;
+    }
+
+    std::string home;
+};
+
+// "ready PID PORT..." from the test listener.
+std::pair<pid_t, std::vector<std::string>> ready(ChildProcess& process) {
+    const auto line = process.readLine();
+    std::istringstream words(line.value_or(""));
+    std::string word;
+    pid_t pid = 0;
+    words >> word >> pid;
+    std::vector<std::string> ports;
+    while (words >> word) ports.push_back(word);
+    return {pid, ports};
+}
+
+// The user's listening (pid, port) pairs as ss sees them, system processes left out.
+std::set<std::pair<long, long>> fromSs() {
+    std::set<std::pair<long, long>> pairs;
+    ChildProcess ss({"ss", "-Hltnp"});
+    std::istringstream lines(ss.readAll());
+    ss.wait();
+    const std::regex pidPattern("pid=([0-9]+)");
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string state, receive, send, local;
+        fields >> state >> receive >> send >> local;
+        const long port = std::stol(local.substr(local.rfind(':') + 1));
+        for (std::sregex_iterator it(line.begin(), line.end(), pidPattern), end; it != end; ++it) {
+            const auto pid = std::stoi((*it)[1]);
+            const auto process = ProcessReader::read(pid);
+            if (!process || process->uid != ::getuid() || pid == ::getpid()) continue;
+            if (Describer::kind(process->executablePath, process->name).isSystem()) continue;
+            pairs.emplace(pid, port);
+        }
+    }
+    return pairs;
+}
+
+std::set<std::pair<long, long>> pairsOf(const nlohmann::json& list) {
+    std::set<std::pair<long, long>> pairs;
+    for (const auto& server : list)
+        for (const auto& port : server["ports"]) pairs.emplace(server["pid"].get<long>(), port.get<long>());
+    return pairs;
+}
+
+} // namespace
+
+TEST_F(CommandLine, ListNamesRealServers) {
+    const auto web = home + "/repo/web";
+    std::filesystem::create_directories(web);
+    std::filesystem::create_directories(home + "/repo/.git");
+    std::ofstream(web + "/package.json") << "{}";
+    ChildProcess http({"python3", "-m", "http.server", "0", "--bind", "127.0.0.1"},
+                      ChildProcess::Options::inDirectory(web));
+    SignalRecord record;
+    ChildProcess both(listener(record, {"--listen", "127.0.0.1:0", "--listen", "0.0.0.0:0"}));
+    const auto [bothPID, bothPorts] = ready(both);
+    ASSERT_EQ(bothPorts.size(), 2u);
+
+    nlohmann::json server;
+    for (int i = 0; i < 100 && server.is_null(); ++i) {
+        server = entry(listed(), http.pid());
+        if (server.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(server.is_null());
+    EXPECT_EQ(server["title"], "repo \u203A web");
+    EXPECT_EQ(server["command"], "http.server");
+    EXPECT_EQ(server["projectPath"], web);
+    EXPECT_EQ(server["kind"], "server");
+    EXPECT_EQ(server["app"], nullptr);
+    EXPECT_EQ(server["isReachableFromNetwork"], false);
+    EXPECT_EQ(server["groupID"], ::getpgrp());
+    EXPECT_EQ(server["address"], nullptr);
+    EXPECT_EQ(server["url"], "http://localhost:" + std::to_string(server["ports"][0].get<int>()));
+    EXPECT_TRUE(std::regex_match(server["startDate"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+    EXPECT_EQ(server["containers"], nlohmann::json::array());
+
+    const auto two = entry(listed(), bothPID);
+    ASSERT_FALSE(two.is_null());
+    EXPECT_EQ(two["ports"].size(), 2u);
+    EXPECT_EQ(two["isReachableFromNetwork"], true);
+    EXPECT_EQ(two["title"], "listener.py");
+    EXPECT_EQ(two["command"], nullptr);
+
+    // The table: one row per server, the network mark, the uptime.
+    const auto table = tarnwick({"list"});
+    EXPECT_EQ(table.status, 0);
+    std::istringstream rows(table.output);
+    bool sawRow = false;
+    for (std::string row; std::getline(rows, row);)
+        if (row.find(" " + std::to_string(bothPID) + " ") != std::string::npos) {
+            sawRow = true;
+            EXPECT_TRUE(row.starts_with(bothPorts[0] < bothPorts[1] ? bothPorts[0] : bothPorts[1])) << row;
+            EXPECT_NE(row.find("*"), std::string::npos) << row;
+            EXPECT_NE(row.find("just now"), std::string::npos) << row;
+        }
+    EXPECT_TRUE(sawRow) << table.output;
+}
+
+TEST_F(CommandLine, ListAgreesWithSs) {
+    SignalRecord record;
+    ChildProcess one(listener(record, {"--listen", "127.0.0.1:0", "--listen", "[::1]:0"}));
+    ChildProcess two(listener(record, {"--listen", "0.0.0.0:0", "--workers", "1"}),
+                     ChildProcess::Options::leadingGroup());
+    ready(one);
+    ready(two);
+    // Other processes may come and go meanwhile; agreement in one of a few tries is enough.
+    std::set<std::pair<long, long>> ours, theirs;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ours = pairsOf(listed({"--all"}));
+        theirs = fromSs();
+        if (ours == theirs) break;
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_GE(ours.size(), 4u);
+}
+
+TEST_F(CommandLine, BadInputAndExitStatus) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"stop"}, 2, "needs at least one port"},
+        {{"stop", "0"}, 2, "not a port"},
+        {{"stop", "65536"}, 2, "not a port"},
+        {{"stop", "80x"}, 2, "not a port"},
+        {{"stop", "+80"}, 2, "not a port"},
+        {{"stop", "-5"}, 2, "unknown option"},
+        {{"stop", "--pid", "0"}, 2, "not a process id"},
+        {{"stop", "--pid", "99999999999"}, 2, "not a process id"},
+        {{"list", "--bogus"}, 2, "unknown option"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"--help"}, 0, "Usage: tarnwick"},
+        {{"stop", "--help"}, 0, "Usage: tarnwick"},
+        {{"--version"}, 0, "tarnwick " TARNWICK_VERSION_TEXT},
+        {{"stop", "--pid", "2147483647"}, 1, "no process 2147483647"},
+    };
+    for (const auto& c : cases) {
+        const auto run = tarnwick(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments[0] << " " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 2) << run.output;
+        }
+    }
+
+    // A free port: nothing to stop.
+    SignalRecord record;
+    std::string port;
+    {
+        ChildProcess gone(listener(record, {"--listen", "127.0.0.1:0"}));
+        port = ready(gone).second.at(0);
+    }
+    const auto run = tarnwick({"stop", port});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("nothing of yours listens on port " + port), std::string::npos) << run.output;
+}
+
+TEST_F(CommandLine, StopFollowsUpAndForceKills) {
+    SignalRecord record;
+    ChildProcess stubborn(listener(record, {"--listen", "127.0.0.1:0", "--ignore", "--children", "1"}),
+                          ChildProcess::Options::leadingGroup());
+    const auto [pid, ports] = ready(stubborn);
+    const auto tree = ProcessReader::tree(pid);
+    ASSERT_EQ(tree.size(), 2u);
+
+    const auto soft = tarnwick({"stop", ports.at(0)});
+    EXPECT_EQ(soft.status, 1);
+    EXPECT_NE(soft.output.find("is still running; tarnwick stop --force " + ports[0] + " will kill it"),
+              std::string::npos)
+        << soft.output;
+    EXPECT_EQ(record.entries(2), (Entries{"child SIGINT", "server SIGINT"}));
+    EXPECT_TRUE(ProcessReader::isAlive(pid));
+
+    const auto hard = tarnwick({"stop", "--force", "--pid", std::to_string(pid)});
+    EXPECT_EQ(hard.status, 0) << hard.output;
+    EXPECT_NE(hard.output.find("stopped listener.py"), std::string::npos) << hard.output;
+    EXPECT_FALSE(ProcessReader::isAlive(pid));
+    EXPECT_FALSE(ProcessReader::isAlive(tree.front()));
+}
+
+TEST_F(CommandLine, StopsEveryServerOnAPort) {
+    SignalRecord record;
+    ChildProcess master(listener(record, {"--listen", "127.0.0.1:0", "--workers", "2"}),
+                        ChildProcess::Options::leadingGroup());
+    const auto [pid, ports] = ready(master);
+    const auto run = tarnwick({"stop", ports.at(0)});
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::size_t stopped = 0;
+    for (auto at = run.output.find("stopped "); at != std::string::npos; at = run.output.find("stopped ", at + 1))
+        ++stopped;
+    EXPECT_EQ(stopped, 3u) << run.output;
+    // Master and workers share a group, so nobody gets a group Ctrl+C: each tree gets SIGTERM.
+    const auto entries = record.entries(3);
+    EXPECT_EQ(entries.count("server SIGTERM"), 1u);
+    EXPECT_GE(entries.count("worker SIGTERM"), 2u);
+    EXPECT_EQ(entries.count("server SIGINT") + entries.count("worker SIGINT"), 0u);
+}
+
+TEST_F(CommandLine, NeverStopsApps) {
+    const auto bundle = home + "/Tool.app/Contents/MacOS";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::copy_file("/bin/busybox", bundle + "/busybox");
+    SignalRecord record;
+    std::string port;
+    {
+        ChildProcess probe(listener(record, {"--listen", "127.0.0.1:0"}));
+        port = ready(probe).second.at(0); // a port that was free a moment ago
+    }
+    ChildProcess app({bundle + "/busybox", "httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
+    nlohmann::json server;
+    for (int i = 0; i < 100 && server.is_null(); ++i) {
+        server = entry(listed({"--all"}), app.pid());
+        if (server.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(server.is_null());
+    EXPECT_EQ(server["kind"], "app");
+    EXPECT_EQ(server["app"]["name"], "Tool");
+    EXPECT_EQ(server["app"]["bundlePath"], home + "/Tool.app");
+    EXPECT_EQ(server["app"]["isDevTool"], false);
+    EXPECT_TRUE(entry(listed(), app.pid()).is_null()); // an ordinary app only shows with --all
+
+    const auto run = tarnwick({"stop", "--force", port});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
+    EXPECT_TRUE(ProcessReader::isAlive(app.pid()));
+}
