@@ -13,12 +13,6 @@ namespace {
 constexpr std::size_t columnCount = 7;
 using Row = std::array<std::string, columnCount>;
 
-std::string joined(const std::vector<std::uint16_t>& ports) {
-    std::string text;
-    for (const auto port : ports) text += (text.empty() ? "" : ",") + std::to_string(port);
-    return text;
-}
-
 std::string kindText(const ServerKind& kind) {
     if (const auto* app = kind.app()) return app->isDevTool ? "dev app" : "app";
     return std::string(kind.caseName());
@@ -30,6 +24,15 @@ std::string padded(const std::string& text, std::size_t width) {
 }
 
 } // namespace
+
+std::string portList(const std::vector<std::uint16_t>& ports) {
+    std::string text;
+    for (const auto port : ports) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(port);
+    }
+    return text;
+}
 
 std::string printable(std::string_view text) {
     std::string out;
@@ -53,11 +56,11 @@ std::string serverTable(const std::vector<Server>& servers, Timestamp now) {
     std::vector<std::vector<std::string>> containerLines(servers.size());
     for (std::size_t i = 0; i < servers.size(); ++i) {
         const auto& s = servers[i];
-        rows.push_back({joined(s.ports), s.isReachableFromNetwork ? "*" : "", std::to_string(s.pid), kindText(s.kind),
+        rows.push_back({portList(s.ports), s.isReachableFromNetwork ? "*" : "", std::to_string(s.pid), kindText(s.kind),
                         Uptime::text(s.startDate, now).value_or(""), printable(s.title),
                         printable(s.command.value_or(""))});
         for (const auto& c : s.containers) {
-            auto line = "  \u2514 " + printable(c.title()) + "  " + printable(c.shortImage()) + "  " + joined(c.ports);
+            auto line = "  \u2514 " + printable(c.title()) + "  " + printable(c.shortImage()) + "  " + portList(c.ports);
             if (c.composeProject) line += "  project " + printable(*c.composeProject);
             if (!c.status.empty()) line += "  " + printable(c.status);
             containerLines[i].push_back(std::move(line));

@@ -23,9 +23,7 @@ namespace {
 constexpr std::array<double, 3> followUpSeconds{0.4, 1.2, 3.0};
 
 std::string describe(const Server& server) {
-    std::string ports;
-    for (const auto port : server.ports) ports += (ports.empty() ? "" : ",") + std::to_string(port);
-    return printable(server.title) + " (port " + ports + ", pid " + std::to_string(server.pid) + ")";
+    return printable(server.title) + " (port " + portList(server.ports) + ", pid " + std::to_string(server.pid) + ")";
 }
 
 // Why nothing listed matches: a system process, another user's process, or nothing at all.
