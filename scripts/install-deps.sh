@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, and nothing when they are all there already.
-# Usage: scripts/install-deps.sh build|test|fuzz
+# Usage: scripts/install-deps.sh build|test|fuzz|bench
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev)
 test=("${build[@]}" libgtest-dev libbenchmark-dev iproute2 lsof python3
       podman runc uidmap slirp4netns catatonit busybox-static)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
+bench=("${build[@]}" libbenchmark-dev hyperfine lsof iproute2 python3)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
     test) wanted=("${test[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz" >&2; exit 2 ;;
+    bench) wanted=("${bench[@]}") ;;
+    *) echo "usage: $0 build|test|fuzz|bench" >&2; exit 2 ;;
 esac
 
 missing=()
