@@ -12,8 +12,10 @@ const char* const usage = R"(Usage: tarnwick [list] [--all] [--containers] [--js
 
 Lists the local servers you run (every process of yours listening on a TCP port) and stops them.
 
-  list           the servers, as the tray panel shows them (the default command)
-    --all        also ordinary apps and servers on dynamic ports (49152 and above) only
+  list           the servers, as the tray panel shows them (the default command): without
+                 the ports hidden in the panel and, unless the panel shows all apps, without
+                 ordinary apps and servers on dynamic ports (49152 and above) only
+    --all        every server and every port
     --containers also the running containers of local Docker-API engines
     --json       a JSON array instead of a table
   stop PORT...   stop the servers listening on these ports the way Ctrl+C would
@@ -29,7 +31,8 @@ namespace {
 
 // Digits only: no sign, no spaces, no leading "+".
 bool parseNumber(const std::string& text, long& value) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc{} && end == text.data() + text.size();
@@ -39,11 +42,16 @@ Request parseList(const std::vector<std::string>& arguments, std::size_t from) {
     ListRequest request;
     for (auto i = from; i < arguments.size(); ++i) {
         const auto& a = arguments[i];
-        if (a == "--all") request.all = true;
-        else if (a == "--containers") request.containers = true;
-        else if (a == "--json") request.json = true;
-        else if (a.starts_with("-")) return ArgumentError{"unknown option for list: " + a};
-        else return ArgumentError{"list takes no arguments: " + a};
+        if (a == "--all")
+            request.all = true;
+        else if (a == "--containers")
+            request.containers = true;
+        else if (a == "--json")
+            request.json = true;
+        else if (a.starts_with("-"))
+            return ArgumentError{"unknown option for list: " + a};
+        else
+            return ArgumentError{"list takes no arguments: " + a};
     }
     return request;
 }
@@ -53,13 +61,18 @@ Request parseStop(const std::vector<std::string>& arguments, std::size_t from) {
     std::vector<std::string> numbers;
     for (auto i = from; i < arguments.size(); ++i) {
         const auto& a = arguments[i];
-        if (a == "--force") request.force = true;
-        else if (a == "--pid") request.byPID = true;
-        else if (a.starts_with("-") && a.size() > 1) return ArgumentError{"unknown option for stop: " + a};
-        else numbers.push_back(a);
+        if (a == "--force")
+            request.force = true;
+        else if (a == "--pid")
+            request.byPID = true;
+        else if (a.starts_with("-") && a.size() > 1)
+            return ArgumentError{"unknown option for stop: " + a};
+        else
+            numbers.push_back(a);
     }
-    if (numbers.empty()) return ArgumentError{request.byPID ? "stop --pid needs at least one process id"
-                                                            : "stop needs at least one port"};
+    if (numbers.empty())
+        return ArgumentError{request.byPID ? "stop --pid needs at least one process id"
+                                           : "stop needs at least one port"};
     for (const auto& text : numbers) {
         long value = 0;
         const bool ok = parseNumber(text, value);

@@ -16,8 +16,8 @@ struct ListRequest {
 
 struct StopRequest {
     bool force = false;
-    bool byPID = false;          // the numbers are pids, not ports
-    std::vector<long> numbers;   // ports (1-65535) or pids (1 and up), in the order given
+    bool byPID = false;        // the numbers are pids, not ports
+    std::vector<long> numbers; // ports (1-65535) or pids (1 and up), in the order given
     bool operator==(const StopRequest&) const = default;
 };
 

@@ -3,7 +3,9 @@
 #include "Home.h"
 #include "ServerJson.h"
 #include "ServerTable.h"
+#include "tarnwick/DefaultsStore.h"
 #include "tarnwick/ServerScanner.h"
+#include "tarnwick/StoredPreferences.h"
 #include "tarnwick/Visibility.h"
 
 #include <chrono>
@@ -12,10 +14,15 @@
 namespace tarnwick::cli {
 
 int runList(const ListRequest& request, std::ostream& out) {
-    const auto servers = visible(ServerScanner::scan(homeDirectory(), request.containers), {}, request.all);
+    // The panel's own settings decide what is shown; --all shows everything. Nothing is written.
+    const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
+    const auto prefs = StoredPreferences::load(DefaultsStore(DefaultsStore::defaultPath()));
+    const auto servers =
+        request.all ? scanned : visible(scanned, prefs.hiddenPorts, prefs.showAllApps);
     if (request.json) {
         auto array = nlohmann::ordered_json::array();
-        for (const auto& server : servers) array.push_back(serverJson(server));
+        for (const auto& server : servers)
+            array.push_back(serverJson(server));
         out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else if (servers.empty()) {
         out << "No servers are listening.\n";

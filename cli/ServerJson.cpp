@@ -37,9 +37,11 @@ nlohmann::ordered_json containerJson(const Container& container) {
 nlohmann::ordered_json serverJson(const Server& server) {
     nlohmann::ordered_json app = nullptr;
     if (const auto* kind = server.kind.app())
-        app = {{"name", kind->name}, {"bundlePath", kind->bundlePath}, {"isDevTool", kind->isDevTool}};
+        app = {
+            {"name", kind->name}, {"bundlePath", kind->bundlePath}, {"isDevTool", kind->isDevTool}};
     auto containers = nlohmann::ordered_json::array();
-    for (const auto& container : server.containers) containers.push_back(containerJson(container));
+    for (const auto& container : server.containers)
+        containers.push_back(containerJson(container));
     return {
         {"pid", server.pid},
         {"groupID", server.groupID},
@@ -50,10 +52,13 @@ nlohmann::ordered_json serverJson(const Server& server) {
         {"projectPath", optional(server.projectPath)},
         {"kind", server.kind.caseName()},
         {"app", app},
-        {"startDate", server.startDate ? nlohmann::ordered_json(isoDate(*server.startDate)) : nlohmann::ordered_json(nullptr)},
-        {"url", server.isWeb() ? nlohmann::ordered_json(server.url(std::nullopt, "localhost")) : nlohmann::ordered_json(nullptr)},
-        {"address",
-         server.isWeb() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(server.address(std::nullopt, "localhost"))},
+        {"startDate", server.startDate ? nlohmann::ordered_json(isoDate(*server.startDate))
+                                       : nlohmann::ordered_json(nullptr)},
+        {"url", server.isWeb() ? nlohmann::ordered_json(server.url(std::nullopt, "localhost"))
+                               : nlohmann::ordered_json(nullptr)},
+        {"address", server.isWeb()
+                        ? nlohmann::ordered_json(nullptr)
+                        : nlohmann::ordered_json(server.address(std::nullopt, "localhost"))},
         {"containers", containers},
     };
 }

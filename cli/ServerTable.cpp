@@ -56,11 +56,13 @@ std::string serverTable(const std::vector<Server>& servers, Timestamp now) {
     std::vector<std::vector<std::string>> containerLines(servers.size());
     for (std::size_t i = 0; i < servers.size(); ++i) {
         const auto& s = servers[i];
-        rows.push_back({portList(s.ports), s.isReachableFromNetwork ? "*" : "", std::to_string(s.pid), kindText(s.kind),
+        rows.push_back({portList(s.ports), s.isReachableFromNetwork ? "*" : "",
+                        std::to_string(s.pid), kindText(s.kind),
                         Uptime::text(s.startDate, now).value_or(""), printable(s.title),
                         printable(s.command.value_or(""))});
         for (const auto& c : s.containers) {
-            auto line = "  \u2514 " + printable(c.title()) + "  " + printable(c.shortImage()) + "  " + portList(c.ports);
+            auto line = "  \u2514 " + printable(c.title()) + "  " + printable(c.shortImage()) +
+                        "  " + portList(c.ports);
             if (c.composeProject) line += "  project " + printable(*c.composeProject);
             if (!c.status.empty()) line += "  " + printable(c.status);
             containerLines[i].push_back(std::move(line));
@@ -68,19 +70,23 @@ std::string serverTable(const std::vector<Server>& servers, Timestamp now) {
     }
     std::array<std::size_t, columnCount> widths{};
     for (const auto& row : rows)
-        for (std::size_t c = 0; c < columnCount; ++c) widths[c] = std::max(widths[c], Utf8::characterCount(row[c]));
+        for (std::size_t c = 0; c < columnCount; ++c)
+            widths[c] = std::max(widths[c], Utf8::characterCount(row[c]));
 
     std::string out;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::string line;
         for (std::size_t c = 0; c < columnCount; ++c)
             line += c + 1 == columnCount ? rows[r][c] : padded(rows[r][c], widths[c]) + "  ";
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         out += line + "\n";
         if (r > 0)
-            for (const auto& extra : containerLines[r - 1]) out += extra + "\n";
+            for (const auto& extra : containerLines[r - 1])
+                out += extra + "\n";
     }
-    if (std::any_of(servers.begin(), servers.end(), [](const Server& s) { return s.isReachableFromNetwork; }))
+    if (std::any_of(servers.begin(), servers.end(),
+                    [](const Server& s) { return s.isReachableFromNetwork; }))
         out += "\n* reachable from the network\n";
     return out;
 }

@@ -23,7 +23,8 @@ namespace {
 constexpr std::array<double, 3> followUpSeconds{0.4, 1.2, 3.0};
 
 std::string describe(const Server& server) {
-    return printable(server.title) + " (port " + portList(server.ports) + ", pid " + std::to_string(server.pid) + ")";
+    return printable(server.title) + " (port " + portList(server.ports) + ", pid " +
+           std::to_string(server.pid) + ")";
 }
 
 // Why nothing listed matches: a system process, another user's process, or nothing at all.
@@ -61,11 +62,12 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
         bool found = false;
         for (const auto& server : all) {
             const bool matches = request.byPID ? server.pid == number
-                                               : std::find(server.ports.begin(), server.ports.end(), number) !=
-                                                     server.ports.end();
+                                               : std::find(server.ports.begin(), server.ports.end(),
+                                                           number) != server.ports.end();
             if (!matches) continue;
             found = true;
-            if (std::none_of(targets.begin(), targets.end(), [&](const Server& s) { return s.pid == server.pid; }))
+            if (std::none_of(targets.begin(), targets.end(),
+                             [&](const Server& s) { return s.pid == server.pid; }))
                 targets.push_back(server);
         }
         if (!found) {
@@ -81,7 +83,8 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
             failed = true;
             continue;
         }
-        const bool sent = request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
+        const bool sent =
+            request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
         if (sent) {
             signalled.push_back(server);
         } else if (!ServerStopper::isSameProcess(server)) {
@@ -97,18 +100,20 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
         if (signalled.empty()) break;
         std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
         std::erase_if(signalled, [&](const Server& server) {
-            if (ProcessReader::isAlive(server.pid) && ServerStopper::isSameProcess(server)) return false;
+            if (ProcessReader::isAlive(server.pid) && ServerStopper::isSameProcess(server))
+                return false;
             out << "stopped " << describe(server) << "\n";
             return true;
         });
     }
     for (const auto& server : signalled) {
-        const auto again = request.byPID ? "--pid " + std::to_string(server.pid) : std::to_string(server.port());
+        const auto again =
+            request.byPID ? "--pid " + std::to_string(server.pid) : std::to_string(server.port());
         if (request.force)
             err << "tarnwick: " << describe(server) << " is still running after SIGKILL\n";
         else
-            err << "tarnwick: " << describe(server) << " is still running; tarnwick stop --force " << again
-                << " will kill it\n";
+            err << "tarnwick: " << describe(server) << " is still running; tarnwick stop --force "
+                << again << " will kill it\n";
         failed = true;
     }
     if (targets.empty() && !failed) failed = true;

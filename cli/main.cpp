@@ -9,7 +9,8 @@ using namespace tarnwick::cli;
 int main(int argc, char** argv) {
     const auto request = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* list = std::get_if<ListRequest>(&request)) return runList(*list, std::cout);
-    if (const auto* stop = std::get_if<StopRequest>(&request)) return runStop(*stop, std::cout, std::cerr);
+    if (const auto* stop = std::get_if<StopRequest>(&request))
+        return runStop(*stop, std::cout, std::cerr);
     if (std::holds_alternative<HelpRequest>(request)) {
         std::cout << usage;
         return 0;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::cout << "tarnwick " TARNWICK_VERSION "\n";
         return 0;
     }
-    std::cerr << "tarnwick: " << std::get<ArgumentError>(request).message << "\nTry 'tarnwick --help'.\n";
+    std::cerr << "tarnwick: " << std::get<ArgumentError>(request).message
+              << "\nTry 'tarnwick --help'.\n";
     return 2;
 }

@@ -16,16 +16,19 @@ using namespace tarnwick;
 namespace {
 
 void Floor(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(floorScan(::getuid()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floorScan(::getuid()));
 }
 
 void ListenerScan(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ListenerScanner::scan(::getuid()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListenerScanner::scan(::getuid()));
 }
 
 void ServerScan(benchmark::State& state) {
     const char* home = std::getenv("HOME");
-    for (auto _ : state) benchmark::DoNotOptimize(ServerScanner::scan(home ? home : "/", false));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ServerScanner::scan(home ? home : "/", false));
 }
 
 void CommandLabels(benchmark::State& state) {
@@ -37,14 +40,16 @@ void CommandLabels(benchmark::State& state) {
         {{"/usr/lib/postgresql/15/bin/postgres", "-D", "/var/lib/postgresql/15/main"},
          "/usr/lib/postgresql/15/bin/postgres"},
         {{"ruby", "bin/rails", "server"}, "/usr/bin/ruby3.1"},
-        {{"java", "-Xmx2g", "-jar", "/home/u/app/target/app-1.0.jar"}, "/usr/lib/jvm/java-17-openjdk-amd64/bin/java"},
+        {{"java", "-Xmx2g", "-jar", "/home/u/app/target/app-1.0.jar"},
+         "/usr/lib/jvm/java-17-openjdk-amd64/bin/java"},
         {{"next-server (v14.1.0)"}, "/usr/bin/node"},
         {{"/home/u/go/bin/api", "--listen", ":8080"}, "/home/u/go/bin/api"},
         {{"ssh", "-N", "-L", "5432:db:5432", "bastion"}, "/usr/bin/ssh"},
         {{"uv", "run", "uvicorn", "app.main:app", "--reload"}, "/home/u/.local/bin/uv"},
     };
     for (auto _ : state)
-        for (const auto& [arguments, path] : mix) benchmark::DoNotOptimize(Describer::command(arguments, path));
+        for (const auto& [arguments, path] : mix)
+            benchmark::DoNotOptimize(Describer::command(arguments, path));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mix.size()));
 }
 
@@ -52,25 +57,31 @@ void ParseContainers(benchmark::State& state) {
     std::string reply = "[";
     for (int i = 0; i < 500; ++i) {
         if (i) reply += ",";
-        reply += R"({"Id":")" + std::to_string(1000000 + i) + R"(abcdef","Names":["/proj-web-)" + std::to_string(i) +
-                 R"("],"Image":"docker.io/library/nginx:1.25","Command":"nginx -g 'daemon off;'","Created":1700000000,)"
-                 R"("Ports":[{"IP":"0.0.0.0","PrivatePort":80,"PublicPort":)" +
-                 std::to_string(10000 + i) + R"(,"Type":"tcp"},{"IP":"::","PrivatePort":80,"PublicPort":)" +
-                 std::to_string(10000 + i) +
-                 R"(,"Type":"tcp"}],"Labels":{"com.docker.compose.project":"proj","com.docker.compose.service":"web"},)"
-                 R"("State":"running","Status":"Up 2 hours","NetworkSettings":{"Networks":{"bridge":{"IPAddress":"172.17.0.2"}}},"Mounts":[]})";
+        reply +=
+            R"({"Id":")" + std::to_string(1000000 + i) + R"(abcdef","Names":["/proj-web-)" +
+            std::to_string(i) +
+            R"("],"Image":"docker.io/library/nginx:1.25","Command":"nginx -g 'daemon off;'","Created":1700000000,)"
+            R"("Ports":[{"IP":"0.0.0.0","PrivatePort":80,"PublicPort":)" +
+            std::to_string(10000 + i) +
+            R"(,"Type":"tcp"},{"IP":"::","PrivatePort":80,"PublicPort":)" +
+            std::to_string(10000 + i) +
+            R"(,"Type":"tcp"}],"Labels":{"com.docker.compose.project":"proj","com.docker.compose.service":"web"},)"
+            R"("State":"running","Status":"Up 2 hours","NetworkSettings":{"Networks":{"bridge":{"IPAddress":"172.17.0.2"}}},"Mounts":[]})";
     }
     reply += "]";
-    for (auto _ : state) benchmark::DoNotOptimize(DockerClient::parseContainers(reply, "/run/docker.sock"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DockerClient::parseContainers(reply, "/run/docker.sock"));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply.size()));
 }
 
 void DecodeChunks(benchmark::State& state) {
     std::string body;
     const std::string chunk(4096, 'x');
-    while (body.size() < DockerClient::maximumResponse - 8192) body += "1000\r\n" + chunk + "\r\n";
+    while (body.size() < DockerClient::maximumResponse - 8192)
+        body += "1000\r\n" + chunk + "\r\n";
     body += "0\r\n\r\n";
-    for (auto _ : state) benchmark::DoNotOptimize(DockerClient::decodeChunks(body));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DockerClient::decodeChunks(body));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 

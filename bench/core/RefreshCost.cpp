@@ -20,7 +20,8 @@ double cpuMilliseconds() {
 
 template <typename Work> double perRun(int runs, Work work) {
     const double start = cpuMilliseconds();
-    for (int i = 0; i < runs; ++i) work();
+    for (int i = 0; i < runs; ++i)
+        work();
     return (cpuMilliseconds() - start) / runs;
 }
 
@@ -33,13 +34,17 @@ int main(int argc, char** argv) {
     // Interleaved halves, so both see the same machine.
     double scan = 0, floor = 0;
     for (int half = 0; half < 2; ++half) {
-        scan += perRun(scans / 2, [&] { servers = tarnwick::ServerScanner::scan(home ? home : "/", false).size(); });
+        scan += perRun(scans / 2, [&] {
+            servers = tarnwick::ServerScanner::scan(home ? home : "/", false).size();
+        });
         floor += perRun(scans / 2, [&] { pairs = floorScan(::getuid()).size(); });
     }
     scan /= 2;
     floor /= 2;
-    std::printf("{\"scans\": %d, \"servers\": %zu, \"pairs\": %zu, \"scanCpuMs\": %.3f, \"floorCpuMs\": %.3f, "
+    std::printf("{\"scans\": %d, \"servers\": %zu, \"pairs\": %zu, \"scanCpuMs\": %.3f, "
+                "\"floorCpuMs\": %.3f, "
                 "\"ratio\": %.3f, \"coreShareAt5s\": %.5f, \"coreShareAt2s\": %.5f}\n",
-                scans, servers, pairs, scan, floor, floor > 0 ? scan / floor : 0.0, scan / 5000.0, scan / 2000.0);
+                scans, servers, pairs, scan, floor, floor > 0 ? scan / floor : 0.0, scan / 5000.0,
+                scan / 2000.0);
     return 0;
 }

@@ -47,7 +47,8 @@ void dump(int family, std::unordered_map<std::uint64_t, std::uint16_t>& sockets)
         const auto n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
         auto length = static_cast<unsigned>(n);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, length); h = NLMSG_NEXT(h, length)) {
+        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, length);
+             h = NLMSG_NEXT(h, length)) {
             if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
                 done = true;
                 break;
@@ -95,7 +96,8 @@ std::vector<std::pair<pid_t, std::uint16_t>> floorScan(std::uint32_t uid) {
             if (n < 9 || std::memcmp(target, "socket:[", 8) != 0) return;
             target[n] = '\0';
             const auto inode = std::strtoull(target + 8, nullptr, 10);
-            if (const auto found = sockets.find(inode); found != sockets.end()) pairs.emplace_back(pid, found->second);
+            if (const auto found = sockets.find(inode); found != sockets.end())
+                pairs.emplace_back(pid, found->second);
         });
         ::close(fds);
     });

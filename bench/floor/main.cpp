@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
     const auto pairs = floorScan(::getuid());
     if (argc > 1 && std::strcmp(argv[1], "--pairs") == 0) {
-        for (const auto& [pid, port] : pairs) std::printf("%d %u\n", pid, port);
+        for (const auto& [pid, port] : pairs)
+            std::printf("%d %u\n", pid, port);
     } else {
         std::printf("%zu\n", pairs.size());
     }

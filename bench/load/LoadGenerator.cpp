@@ -21,7 +21,8 @@ int listenOnLoopback() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0)
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0)
         return -1;
     return fd;
 }
@@ -41,24 +42,38 @@ void tcpPair(int& a, int& b) {
 [[noreturn]] void hold(int descriptors, int listeners, int ready) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL); // never outlive the generator
     int held = 0;
-    for (int i = 0; i < listeners; ++i, ++held) listenOnLoopback();
+    for (int i = 0; i < listeners; ++i, ++held)
+        listenOnLoopback();
     for (int kind = 0; held < descriptors; kind = (kind + 1) % 4) {
         int pair[2] = {-1, -1};
         switch (kind) {
-        case 0: ::open("/dev/null", O_RDONLY); held += 1; break;
-        case 1: if (::pipe(pair) == 0) held += 2; break;
-        case 2: if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) held += 2; break;
-        case 3: tcpPair(pair[0], pair[1]); held += 2; break;
+        case 0:
+            ::open("/dev/null", O_RDONLY);
+            held += 1;
+            break;
+        case 1:
+            if (::pipe(pair) == 0) held += 2;
+            break;
+        case 2:
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) held += 2;
+            break;
+        case 3:
+            tcpPair(pair[0], pair[1]);
+            held += 2;
+            break;
         }
     }
     const char byte = 1;
     if (::write(ready, &byte, 1) != 1) ::_exit(1);
     ::close(ready);
-    for (;;) ::pause();
+    for (;;)
+        ::pause();
 }
 
 volatile std::sig_atomic_t stopping = 0;
-void onSignal(int) { stopping = 1; }
+void onSignal(int) {
+    stopping = 1;
+}
 
 } // namespace
 
@@ -67,7 +82,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PROCESSES DESCRIPTORS LISTENERS\n", argv[0]);
         return 2;
     }
-    const int processes = std::atoi(argv[1]), descriptors = std::atoi(argv[2]), listeners = std::atoi(argv[3]);
+    const int processes = std::atoi(argv[1]), descriptors = std::atoi(argv[2]),
+              listeners = std::atoi(argv[3]);
     if (processes < 1 || descriptors < 1 || listeners < 0) {
         std::fprintf(stderr, "%s: sizes must be positive\n", argv[0]);
         return 2;
@@ -91,16 +107,20 @@ int main(int argc, char** argv) {
     ::close(ready[1]);
     char byte;
     std::size_t confirmed = 0;
-    while (confirmed < started.size() && ::read(ready[0], &byte, 1) == 1) ++confirmed;
+    while (confirmed < started.size() && ::read(ready[0], &byte, 1) == 1)
+        ++confirmed;
 
     std::printf("ready");
-    for (const auto pid : started) std::printf(" %d", pid);
+    for (const auto pid : started)
+        std::printf(" %d", pid);
     std::printf("\n");
     std::fflush(stdout);
 
     while (!stopping && ::read(STDIN_FILENO, &byte, 1) > 0) {
     }
-    for (const auto pid : started) ::kill(pid, SIGKILL);
-    for (const auto pid : started) ::waitpid(pid, nullptr, 0);
+    for (const auto pid : started)
+        ::kill(pid, SIGKILL);
+    for (const auto pid : started)
+        ::waitpid(pid, nullptr, 0);
     return confirmed == started.size() ? 0 : 1;
 }

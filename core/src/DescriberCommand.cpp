@@ -11,13 +11,17 @@ namespace {
 
 constexpr std::array<std::string_view, 4> scriptExtensions{".js", ".mjs", ".cjs", ".ts"};
 constexpr std::array<std::string_view, 8> valueFlags{
-    "-r", "--require", "--import", "--loader", "--experimental-loader", "-e", "--eval", "--inspect-port"};
+    "-r", "--require", "--import",      "--loader", "--experimental-loader",
+    "-e", "--eval",    "--inspect-port"};
 constexpr std::array<std::string_view, 3> runWords{"run", "task", "x"};
 constexpr std::size_t subcommandLimit = 20; // characters
 
-bool contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+bool contains(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
 
-template <std::size_t N> bool isOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
+template <std::size_t N>
+bool isOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
@@ -37,7 +41,8 @@ std::optional<std::string> subcommand(std::span<const std::string> arguments) {
     if (s.starts_with('-')) return std::nullopt;
     for (const char c : {'/', '=', ':', '.'})
         if (contains(s, c)) return std::nullopt;
-    if (!Utf8::startsWithLetter(s) || Utf8::characterCount(s) > subcommandLimit) return std::nullopt;
+    if (!Utf8::startsWithLetter(s) || Utf8::characterCount(s) > subcommandLimit)
+        return std::nullopt;
     return std::string(s);
 }
 
@@ -56,7 +61,8 @@ std::optional<std::string> scriptLabel(std::span<const std::string> arguments) {
 
 std::string trimScriptExtension(std::string_view name) {
     for (const auto extension : scriptExtensions)
-        if (name.ends_with(extension)) return std::string(name.substr(0, name.size() - extension.size()));
+        if (name.ends_with(extension))
+            return std::string(name.substr(0, name.size() - extension.size()));
     return std::string(name);
 }
 
@@ -81,7 +87,8 @@ std::string scriptName(std::string_view path) {
 }
 
 std::string command(const std::vector<std::string>& arguments, std::string_view executablePath) {
-    std::string_view first = arguments.empty() ? executablePath : std::string_view(arguments.front());
+    std::string_view first =
+        arguments.empty() ? executablePath : std::string_view(arguments.front());
 
     // A process that rewrote its argument 0 into a title: the title's first word.
     if (contains(first, ' ') && !first.starts_with('/')) {

@@ -7,33 +7,50 @@
 namespace tarnwick::Describer {
 
 const NameSet& databases() {
-    static const NameSet set{"postgres",    "postmaster",       "mysqld",      "mariadbd",
-                             "redis-server", "valkey-server",   "mongod",      "mongos",
-                             "memcached",   "clickhouse",       "clickhouse-server",
-                             "couchdb",     "etcd",             "influxd",     "cockroach",
-                             "meilisearch", "typesense-server", "surreal",     "rabbitmq-server",
-                             "beam.smp",    "minio",            "nats-server"};
+    static const NameSet set{"postgres",
+                             "postmaster",
+                             "mysqld",
+                             "mariadbd",
+                             "redis-server",
+                             "valkey-server",
+                             "mongod",
+                             "mongos",
+                             "memcached",
+                             "clickhouse",
+                             "clickhouse-server",
+                             "couchdb",
+                             "etcd",
+                             "influxd",
+                             "cockroach",
+                             "meilisearch",
+                             "typesense-server",
+                             "surreal",
+                             "rabbitmq-server",
+                             "beam.smp",
+                             "minio",
+                             "nats-server"};
     return set;
 }
 
 const NameSet& devApps() {
-    static const NameSet set{"Docker",    "OrbStack",   "Postgres", "Rancher Desktop",
-                             "Podman Desktop", "Ollama", "LM Studio", "DBngin",
-                             "Herd",      "MAMP",       "MAMP PRO", "XAMPP",
-                             "Local",     "Redis",      "Colima",   "Kubernetes",
-                             "Mailpit",   "MailHog",    "Tailscale", "ngrok",
-                             "Expo Orbit", "Simulator"};
+    static const NameSet set{"Docker",         "OrbStack", "Postgres",  "Rancher Desktop",
+                             "Podman Desktop", "Ollama",   "LM Studio", "DBngin",
+                             "Herd",           "MAMP",     "MAMP PRO",  "XAMPP",
+                             "Local",          "Redis",    "Colima",    "Kubernetes",
+                             "Mailpit",        "MailHog",  "Tailscale", "ngrok",
+                             "Expo Orbit",     "Simulator"};
     return set;
 }
 
 const NameSet& interpreters() {
-    static const NameSet set{"node", "bun",    "deno",   "python", "ruby", "php",  "java",
-                             "perl", "dotnet", "elixir", "erl",    "beam", "tsx",  "ts-node"};
+    static const NameSet set{"node", "bun",    "deno",   "python", "ruby", "php", "java",
+                             "perl", "dotnet", "elixir", "erl",    "beam", "tsx", "ts-node"};
     return set;
 }
 
 const NameSet& packageRunners() {
-    static const NameSet set{"npm", "npx", "pnpm", "yarn", "bunx", "uv", "poetry", "bundle", "pipenv"};
+    static const NameSet set{"npm", "npx",    "pnpm",   "yarn",  "bunx",
+                             "uv",  "poetry", "bundle", "pipenv"};
     return set;
 }
 

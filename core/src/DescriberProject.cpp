@@ -9,9 +9,12 @@ namespace tarnwick::Describer {
 namespace {
 
 constexpr std::array<std::string_view, 16> projectMarkers{
-    ".git",    "package.json",  "deno.json",   "Gemfile",       "pyproject.toml", "requirements.txt",
-    "manage.py", "Cargo.toml",  "go.mod",      "composer.json", "mix.exs",        "Package.swift",
-    "pom.xml", "build.gradle",  "docker-compose.yml", "compose.yaml"};
+    ".git",          "package.json",   "deno.json",
+    "Gemfile",       "pyproject.toml", "requirements.txt",
+    "manage.py",     "Cargo.toml",     "go.mod",
+    "composer.json", "mix.exs",        "Package.swift",
+    "pom.xml",       "build.gradle",   "docker-compose.yml",
+    "compose.yaml"};
 constexpr std::string_view separator = " \u203A ";
 
 std::string parentOrRoot(std::string_view path) {
@@ -44,16 +47,20 @@ Project named(const std::string& markerDir, std::string_view home, std::string_v
               const FileExists& exists) {
     std::string name(PathText::lastComponent(markerDir));
     if (exists(joined(markerDir, ".git"))) return {name, markerDir};
-    for (auto repo = parentOrRoot(markerDir); isInside(repo, home, homeSlash); repo = parentOrRoot(repo)) {
+    for (auto repo = parentOrRoot(markerDir); isInside(repo, home, homeSlash);
+         repo = parentOrRoot(repo)) {
         if (exists(joined(repo, ".git")))
-            return {std::string(PathText::lastComponent(repo)) + std::string(separator) + name, markerDir};
+            return {std::string(PathText::lastComponent(repo)) + std::string(separator) + name,
+                    markerDir};
     }
     return {name, markerDir};
 }
 
 } // namespace
 
-bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
 
 std::vector<std::string> candidateDirectories(const ProcessSnapshot& process) {
     std::vector<std::string> directories;
@@ -69,7 +76,8 @@ std::vector<std::string> candidateDirectories(const ProcessSnapshot& process) {
     }
     if (directories.empty() && process.executablePath.starts_with('/'))
         directories.push_back(parentOrRoot(process.executablePath));
-    std::erase_if(directories, [](const std::string& d) { return d.find("/.") != std::string::npos; });
+    std::erase_if(directories,
+                  [](const std::string& d) { return d.find("/.") != std::string::npos; });
     return directories;
 }
 

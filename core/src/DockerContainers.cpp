@@ -179,7 +179,11 @@ bool isSafeID(std::string_view id) {
                        [&](char c) { return alphanumeric(c) || c == '_' || c == '.' || c == '-'; });
 }
 
-bool stop(const Container& container) { return post(container, "stop", 15); }
-bool restart(const Container& container) { return post(container, "restart", 20); }
+bool stop(const Container& container) {
+    return post(container, "stop", 15);
+}
+bool restart(const Container& container) {
+    return post(container, "restart", 20);
+}
 
 } // namespace tarnwick::DockerClient

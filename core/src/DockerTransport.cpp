@@ -52,7 +52,7 @@ std::vector<std::string> socketPaths(std::string_view home) {
         h + "/.colima/docker.sock",
         h + "/.rd/docker.sock",
         "/var/run/docker.sock",
-        h + "/.docker/desktop/docker.sock",        // Docker Desktop for Linux
+        h + "/.docker/desktop/docker.sock",         // Docker Desktop for Linux
         "/run/user/" + uid + "/docker.sock",        // rootless Docker
         "/run/user/" + uid + "/podman/podman.sock", // rootless Podman
         "/run/podman/podman.sock",                  // rootful Podman
@@ -80,7 +80,8 @@ std::optional<std::string> request(std::string_view method, std::string_view pat
     head.append(method).append(" ").append(path);
     head += " HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n";
     // MSG_NOSIGNAL: an engine that closed early must not raise SIGPIPE in the caller.
-    if (::send(handle.fd(), head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size()))
+    if (::send(handle.fd(), head.data(), head.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(head.size()))
         return std::nullopt;
 
     std::string response;
@@ -128,7 +129,8 @@ std::string decodeChunks(std::string_view chunked) {
         const auto line = Utf8::repair(chunked.substr(cursor, lineEnd - cursor));
         std::string_view sizeText = line;
         // Chunk extensions after ";" are ignored; empty pieces are skipped.
-        while (sizeText.starts_with(';')) sizeText.remove_prefix(1);
+        while (sizeText.starts_with(';'))
+            sizeText.remove_prefix(1);
         sizeText = sizeText.substr(0, sizeText.find(';'));
         if (sizeText.empty()) break;
         const auto size = parseInteger<long long>(sizeText, 16);

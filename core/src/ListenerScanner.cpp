@@ -29,7 +29,8 @@ bool effectiveUserIs(pid_t pid, std::uint32_t uid, const ProcRoot& root) {
     return uid != 0 || ProcessReader::effectiveUser(pid, root) == uid;
 }
 
-template <typename Visit> void forEachCandidate(std::uint32_t uid, const ProcRoot& root, Visit visit) {
+template <typename Visit>
+void forEachCandidate(std::uint32_t uid, const ProcRoot& root, Visit visit) {
     ProcDirectory proc(root.fd(), ".");
     for (auto name = proc.next(); !name.empty(); name = proc.next()) {
         if (!ProcDirectory::isNumber(name) || !ownerMatches(root.fd(), name, uid)) continue;
@@ -92,7 +93,8 @@ std::vector<Listener> scan(std::uint32_t uid, const ProcRoot& root) {
     forEachCandidate(uid, root, [&](pid_t pid) {
         auto own = listeners(pid, table, root);
         if (own.empty() || !effectiveUserIs(pid, uid, root)) return;
-        all.insert(all.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+        all.insert(all.end(), std::make_move_iterator(own.begin()),
+                   std::make_move_iterator(own.end()));
     });
     return all;
 }

@@ -16,7 +16,8 @@ std::vector<std::string_view> components(std::string_view path) {
 
 namespace {
 std::string_view trimTrailingSlashes(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
     return path;
 }
 } // namespace

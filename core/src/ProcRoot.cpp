@@ -17,8 +17,8 @@ std::optional<double> readBootTime(int fd) {
     if (!stat) return std::nullopt;
     std::string_view text = *stat;
     const auto at = text.find("\nbtime ");
-    const auto start = at == std::string_view::npos ? (text.starts_with("btime ") ? 0 : text.size())
-                                                    : at + 1;
+    const auto start =
+        at == std::string_view::npos ? (text.starts_with("btime ") ? 0 : text.size()) : at + 1;
     if (start >= text.size()) return std::nullopt;
     text.remove_prefix(start + 6);
     long long seconds = 0;

@@ -36,7 +36,8 @@ std::optional<StatFields> parseStat(std::string_view text) {
     int index = 2; // the field number of ")" itself
     std::size_t at = 0;
     while (at < text.size() && index < 22) {
-        while (at < text.size() && text[at] == ' ') ++at;
+        while (at < text.size() && text[at] == ' ')
+            ++at;
         const auto end = std::min(text.find(' ', at), text.size());
         const auto field = text.substr(at, end - at);
         at = end;
@@ -61,9 +62,11 @@ std::optional<std::string> readLink(pid_t pid, const char* leaf, const ProcRoot&
     return FileRead::link(root.fd(), ProcRoot::relative(pid, leaf).c_str());
 }
 
-void visit(pid_t pid, const ProcRoot& root, std::unordered_set<pid_t>& seen, std::vector<pid_t>& out) {
+void visit(pid_t pid, const ProcRoot& root, std::unordered_set<pid_t>& seen,
+           std::vector<pid_t>& out) {
     if (!seen.insert(pid).second) return;
-    for (const auto child : children(pid, root)) visit(child, root, seen, out);
+    for (const auto child : children(pid, root))
+        visit(child, root, seen, out);
     out.push_back(pid);
 }
 
@@ -146,7 +149,8 @@ std::optional<std::string> workingDirectory(pid_t pid, const ProcRoot& root) {
 
 std::optional<std::uint32_t> effectiveUser(pid_t pid, const ProcRoot& root) {
     // /proc/PID/status: "Uid:\treal\teffective\tsaved\tfilesystem".
-    const auto status = FileRead::contents(root.fd(), ProcRoot::relative(pid, "status").c_str(), 16384);
+    const auto status =
+        FileRead::contents(root.fd(), ProcRoot::relative(pid, "status").c_str(), 16384);
     if (!status) return std::nullopt;
     std::string_view text = *status;
     const auto line = text.starts_with("Uid:") ? 0 : text.find("\nUid:");

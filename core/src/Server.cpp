@@ -28,7 +28,8 @@ std::optional<Server> Server::hiding(const std::set<std::uint16_t>& hiddenPorts)
     copy.ports = std::move(kept);
     copy.containers.clear();
     for (const auto& container : containers)
-        if (auto shown = container.hiding(hiddenPorts)) copy.containers.push_back(std::move(*shown));
+        if (auto shown = container.hiding(hiddenPorts))
+            copy.containers.push_back(std::move(*shown));
     return copy;
 }
 

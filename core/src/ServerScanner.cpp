@@ -16,10 +16,12 @@ std::vector<Server> scan(const std::string& home, bool containers) {
     return attach(DockerClient::containers(DockerClient::socketPaths(home)), std::move(list));
 }
 
-std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home, pid_t ownPID,
-                            const ProcRoot& root, const Describer::FileExists& fileExists) {
+std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,
+                            pid_t ownPID, const ProcRoot& root,
+                            const Describer::FileExists& fileExists) {
     std::map<pid_t, std::vector<Listener>> groups;
-    for (const auto& listener : listeners) groups[listener.pid].push_back(listener);
+    for (const auto& listener : listeners)
+        groups[listener.pid].push_back(listener);
 
     std::vector<Server> result;
     for (const auto& [pid, group] : groups) {
@@ -38,13 +40,15 @@ std::vector<Server> servers(const std::vector<Listener>& listeners, const std::s
 
 std::vector<Server> attach(std::vector<Container> containers, std::vector<Server> servers) {
     const auto firstPort = [](const Container& c) { return c.ports.empty() ? 0 : c.ports.front(); };
-    std::stable_sort(containers.begin(), containers.end(),
-                     [&](const Container& a, const Container& b) { return firstPort(a) < firstPort(b); });
+    std::stable_sort(
+        containers.begin(), containers.end(),
+        [&](const Container& a, const Container& b) { return firstPort(a) < firstPort(b); });
     for (auto& container : containers) {
         const auto owner = std::find_if(servers.begin(), servers.end(), [&](const Server& server) {
-            return std::any_of(container.ports.begin(), container.ports.end(), [&](std::uint16_t port) {
-                return std::binary_search(server.ports.begin(), server.ports.end(), port);
-            });
+            return std::any_of(
+                container.ports.begin(), container.ports.end(), [&](std::uint16_t port) {
+                    return std::binary_search(server.ports.begin(), server.ports.end(), port);
+                });
         });
         if (owner != servers.end()) owner->containers.push_back(std::move(container));
     }

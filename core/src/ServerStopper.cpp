@@ -26,7 +26,8 @@ bool signalTree(const Server& server, const PidHandle& serverHandle, int signal)
         }
         const PidHandle handle(pid);
         const auto process = ProcessReader::read(pid);
-        if (!process || std::find(tree.begin(), tree.end(), process->parentPID) == tree.end()) continue;
+        if (!process || std::find(tree.begin(), tree.end(), process->parentPID) == tree.end())
+            continue;
         delivered |= handle.send(signal);
     }
     return delivered;
@@ -36,7 +37,7 @@ bool signalTree(const Server& server, const PidHandle& serverHandle, int signal)
 
 const std::unordered_set<std::string_view>& shells() {
     static const std::unordered_set<std::string_view> set{
-        "zsh", "bash", "sh",     "fish",    "dash", "tcsh",  "csh",  "ksh",  "nu",
+        "zsh",   "bash", "sh",     "fish",    "dash", "tcsh",  "csh", "ksh",  "nu",
         "login", "tmux", "screen", "launchd", "-zsh", "-bash", "-sh", "-fish"};
     return set;
 }

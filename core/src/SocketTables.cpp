@@ -1,7 +1,6 @@
+#include "FileRead.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/SocketTable.h"
-
-#include "FileRead.h"
 
 #include <array>
 #include <charconv>
@@ -110,7 +109,8 @@ SocketTable fromProcNet(std::string_view text, bool ipv6) {
         auto line = text.substr(at + 1, end == std::string_view::npos ? text.npos : end - at - 1);
         at = end;
         std::array<std::string_view, 10> field;
-        for (auto& f : field) f = nextField(line);
+        for (auto& f : field)
+            f = nextField(line);
         if (field[9].empty() || field[3] != "0A") continue;
 
         const auto local = field[1];
@@ -145,8 +145,8 @@ SocketTable listening(const ProcRoot& root) {
         std::optional<SocketTable> part;
         if (live) part = fromNetlink(family);
         if (!part) {
-            const auto text = FileRead::contents(root.fd(), family == AF_INET ? "net/tcp" : "net/tcp6",
-                                                 std::size_t{64} << 20);
+            const auto text = FileRead::contents(
+                root.fd(), family == AF_INET ? "net/tcp" : "net/tcp6", std::size_t{64} << 20);
             part = text ? fromProcNet(*text, family == AF_INET6) : SocketTable{};
         }
         table.merge(*part);

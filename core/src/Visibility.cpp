@@ -2,8 +2,8 @@
 
 namespace tarnwick {
 
-std::vector<Server> visible(const std::vector<Server>& servers, const std::set<std::uint16_t>& hiddenPorts,
-                            bool showAllApps) {
+std::vector<Server> visible(const std::vector<Server>& servers,
+                            const std::set<std::uint16_t>& hiddenPorts, bool showAllApps) {
     std::vector<Server> result;
     for (const auto& server : servers) {
         auto shown = server.hiding(hiddenPorts);

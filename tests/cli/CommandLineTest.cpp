@@ -36,7 +36,7 @@ protected:
         arguments.insert(arguments.begin(), TARNWICK_CLI);
         ChildProcess::Options options;
         options.withErrors = true;
-        options.environment = {"HOME=" + home};
+        options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
         ChildProcess process(arguments, options);
         auto output = process.readAll();
         return {process.wait(), std::move(output)};
@@ -56,7 +56,8 @@ protected:
         return nullptr;
     }
 
-    std::vector<std::string> listener(const SignalRecord& record, std::vector<std::string> extra) const {
+    std::vector<std::string> listener(const SignalRecord& record,
+                                      std::vector<std::string> extra) const {
         std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return arguments;
@@ -73,7 +74,8 @@ std::pair<pid_t, std::vector<std::string>> ready(ChildProcess& process) {
     pid_t pid = 0;
     words >> word >> pid;
     std::vector<std::string> ports;
-    while (words >> word) ports.push_back(word);
+    while (words >> word)
+        ports.push_back(word);
     return {pid, ports};
 }
 
@@ -103,7 +105,8 @@ std::set<std::pair<long, long>> fromSs() {
 std::set<std::pair<long, long>> pairsOf(const nlohmann::json& list) {
     std::set<std::pair<long, long>> pairs;
     for (const auto& server : list)
-        for (const auto& port : server["ports"]) pairs.emplace(server["pid"].get<long>(), port.get<long>());
+        for (const auto& port : server["ports"])
+            pairs.emplace(server["pid"].get<long>(), port.get<long>());
     return pairs;
 }
 
@@ -155,7 +158,8 @@ TEST_F(CommandLine, ListNamesRealServers) {
     for (std::string row; std::getline(rows, row);)
         if (row.find(" " + std::to_string(bothPID) + " ") != std::string::npos) {
             sawRow = true;
-            EXPECT_TRUE(row.starts_with(bothPorts[0] < bothPorts[1] ? bothPorts[0] : bothPorts[1])) << row;
+            EXPECT_TRUE(row.starts_with(bothPorts[0] < bothPorts[1] ? bothPorts[0] : bothPorts[1]))
+                << row;
             EXPECT_NE(row.find("*"), std::string::npos) << row;
             EXPECT_NE(row.find("just now"), std::string::npos) << row;
         }
@@ -178,6 +182,31 @@ TEST_F(CommandLine, ListAgreesWithSs) {
     }
     EXPECT_EQ(ours, theirs);
     EXPECT_GE(ours.size(), 4u);
+}
+
+TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
+    SignalRecord record;
+    ChildProcess server(listener(record, {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}));
+    const auto [pid, ports] = ready(server);
+    ASSERT_EQ(ports.size(), 2u);
+    std::filesystem::create_directories(home + "/.config/tarnwick");
+    const auto settings = home + "/.config/tarnwick/defaults.json";
+    const auto text = R"({"hiddenPorts": [)" + ports[0] + ", " + ports[1] + "]}";
+    std::ofstream(settings) << text;
+
+    EXPECT_TRUE(entry(listed(), pid).is_null()); // every port hidden: the server is not shown
+    EXPECT_EQ(entry(listed({"--all"}), pid)["ports"].size(), 2u);
+
+    std::ofstream(settings) << R"({"hiddenPorts": [)" + ports[0] + "]}";
+    const auto shown = entry(listed(), pid);
+    ASSERT_FALSE(shown.is_null());
+    EXPECT_EQ(shown["ports"], nlohmann::json::array({std::stoi(ports[1])}));
+
+    std::ofstream(settings) << "{ not json";
+    EXPECT_FALSE(entry(listed(), pid).is_null()); // unreadable settings: the defaults
+    std::ifstream after(settings);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "{ not json");
+    EXPECT_FALSE(std::filesystem::exists(settings + ".bad"));
 }
 
 TEST_F(CommandLine, BadInputAndExitStatus) {
@@ -219,21 +248,24 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
     }
     const auto run = tarnwick({"stop", port});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("nothing of yours listens on port " + port), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("nothing of yours listens on port " + port), std::string::npos)
+        << run.output;
 }
 
 TEST_F(CommandLine, StopFollowsUpAndForceKills) {
     SignalRecord record;
-    ChildProcess stubborn(listener(record, {"--listen", "127.0.0.1:0", "--ignore", "--children", "1"}),
-                          ChildProcess::Options::leadingGroup());
+    ChildProcess stubborn(
+        listener(record, {"--listen", "127.0.0.1:0", "--ignore", "--children", "1"}),
+        ChildProcess::Options::leadingGroup());
     const auto [pid, ports] = ready(stubborn);
     const auto tree = ProcessReader::tree(pid);
     ASSERT_EQ(tree.size(), 2u);
 
     const auto soft = tarnwick({"stop", ports.at(0)});
     EXPECT_EQ(soft.status, 1);
-    EXPECT_NE(soft.output.find("is still running; tarnwick stop --force " + ports[0] + " will kill it"),
-              std::string::npos)
+    EXPECT_NE(
+        soft.output.find("is still running; tarnwick stop --force " + ports[0] + " will kill it"),
+        std::string::npos)
         << soft.output;
     EXPECT_EQ(record.entries(2), (Entries{"child SIGINT", "server SIGINT"}));
     EXPECT_TRUE(ProcessReader::isAlive(pid));
@@ -253,7 +285,8 @@ TEST_F(CommandLine, StopsEveryServerOnAPort) {
     const auto run = tarnwick({"stop", ports.at(0)});
     EXPECT_EQ(run.status, 0) << run.output;
     std::size_t stopped = 0;
-    for (auto at = run.output.find("stopped "); at != std::string::npos; at = run.output.find("stopped ", at + 1))
+    for (auto at = run.output.find("stopped "); at != std::string::npos;
+         at = run.output.find("stopped ", at + 1))
         ++stopped;
     EXPECT_EQ(stopped, 3u) << run.output;
     // Master and workers share a group, so nobody gets a group Ctrl+C: each tree gets SIGTERM.

@@ -9,7 +9,8 @@ namespace {
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 } // namespace
@@ -55,7 +56,8 @@ TEST(DescriberCommand, Labels) {
         {"node /home/u/.npm/_npx/1415fee72ff6294b/node_modules/.bin/serve", "serve"},
         {"/home/u/.cargo/bin/cargo-watch watch", "cargo-watch watch"},
     };
-    for (const auto& [line, label] : cases) EXPECT_EQ(Describer::command(words(line), "/x/y"), label) << line;
+    for (const auto& [line, label] : cases)
+        EXPECT_EQ(Describer::command(words(line), "/x/y"), label) << line;
 }
 
 TEST(DescriberCommand, TitlesAndEmptyArguments) {
@@ -64,9 +66,11 @@ TEST(DescriberCommand, TitlesAndEmptyArguments) {
     EXPECT_EQ(Describer::command({"   "}, "/usr/bin/x"), "   ");
     EXPECT_EQ(Describer::command({}, "/usr/local/bin/caddy"), "caddy");
     EXPECT_EQ(Describer::command({""}, "/usr/local/bin/caddy"), "caddy");
-    EXPECT_EQ(Describer::command({"/opt/my app/bin/server"}, ""), "server"); // a path keeps its spaces
+    EXPECT_EQ(Describer::command({"/opt/my app/bin/server"}, ""),
+              "server"); // a path keeps its spaces
     // A deleted-and-reinstalled binary: the path as read, without the kernel's mark.
-    EXPECT_EQ(Describer::command({"/usr/local/bin/caddy", "run"}, "/usr/local/bin/caddy"), "caddy run");
+    EXPECT_EQ(Describer::command({"/usr/local/bin/caddy", "run"}, "/usr/local/bin/caddy"),
+              "caddy run");
 }
 
 TEST(DescriberCommand, SubcommandBoundaries) {
@@ -74,9 +78,12 @@ TEST(DescriberCommand, SubcommandBoundaries) {
     const std::pair<V, std::optional<std::string>> cases[] = {
         {V{"abcdefghijklmnopqrst"}, "abcdefghijklmnopqrst"}, // 20 characters
         {V{"abcdefghijklmnopqrstu"}, std::nullopt},          // 21
-        {V{"\xC3\xA9" "abcdefghijklmnopqrs"}, "\xC3\xA9" "abcdefghijklmnopqrs"}, // 20 characters, 21 bytes
-        {V{"\xC3\xA9tude"}, "\xC3\xA9tude"},                 // starts with a non-ASCII letter
-        {V{"\xD9\xA1run"}, std::nullopt},                    // starts with an Arabic-Indic digit
+        {V{"\xC3\xA9"
+           "abcdefghijklmnopqrs"},
+         "\xC3\xA9"
+         "abcdefghijklmnopqrs"},             // 20 characters, 21 bytes
+        {V{"\xC3\xA9tude"}, "\xC3\xA9tude"}, // starts with a non-ASCII letter
+        {V{"\xD9\xA1run"}, std::nullopt},    // starts with an Arabic-Indic digit
         {V{"1run"}, std::nullopt},
         {V{"-v"}, std::nullopt},
         {V{"a=b"}, std::nullopt},
@@ -88,7 +95,8 @@ TEST(DescriberCommand, SubcommandBoundaries) {
         {V{"serve", "--port"}, "serve"},
     };
     for (const auto& [arguments, expected] : cases)
-        EXPECT_EQ(Describer::subcommand(arguments), expected) << (arguments.empty() ? "" : arguments[0]);
+        EXPECT_EQ(Describer::subcommand(arguments), expected)
+            << (arguments.empty() ? "" : arguments[0]);
 }
 
 TEST(DescriberCommand, ScriptNames) {
@@ -103,7 +111,8 @@ TEST(DescriberCommand, ScriptNames) {
         {"/a/node_modules/.bin/next.cjs", "next"},
         {"/a/node_modules/@scope", "@scope"},
     };
-    for (const auto& [path, name] : cases) EXPECT_EQ(Describer::scriptName(path), name) << path;
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(Describer::scriptName(path), name) << path;
     EXPECT_EQ(Describer::trimScriptExtension("a.d.ts"), "a.d");
     EXPECT_EQ(Describer::trimScriptExtension("x.mjs"), "x");
     EXPECT_EQ(Describer::trimScriptExtension("x.py"), "x.py");

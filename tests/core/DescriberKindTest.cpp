@@ -27,9 +27,12 @@ TEST(DescriberKind, Classification) {
          ServerKind::app("Postgres", "/Applications/Postgres.app", true)},
         {"/Applications/My.Tool.app/Contents/MacOS/x", "x",
          ServerKind::app("My.Tool", "/Applications/My.Tool.app", false)},
-        {"/Applications/DevSuite.app/Contents/Developer/usr/bin/tool", "tool", ServerKind::server()},
-        {"/Applications/X.app/Contents/Developer/Inner.app/Contents/MacOS/Y", "Y", ServerKind::server()},
-        {"/Library/Frameworks/Python.framework/Versions/3.12/Resources/Python.app/Contents/MacOS/Python",
+        {"/Applications/DevSuite.app/Contents/Developer/usr/bin/tool", "tool",
+         ServerKind::server()},
+        {"/Applications/X.app/Contents/Developer/Inner.app/Contents/MacOS/Y", "Y",
+         ServerKind::server()},
+        {"/Library/Frameworks/Python.framework/Versions/3.12/Resources/Python.app/Contents/MacOS/"
+         "Python",
          "Python", ServerKind::server()},
         {"/opt/local/bin/postgres", "postgres", ServerKind::database()},
         {"/opt/local/bin/pg_ctl", "postgres", ServerKind::database()},
@@ -43,19 +46,32 @@ TEST(DescriberKind, Classification) {
         {"", "mongod", ServerKind::database()},
         {"", "", ServerKind::server()},
     };
-    for (const auto& c : cases) EXPECT_EQ(Describer::kind(c.path, c.name), c.expected) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(Describer::kind(c.path, c.name), c.expected) << c.path;
 }
 
 TEST(DescriberKind, Interpreters) {
     const std::pair<const char*, bool> cases[] = {
-        {"node", true},          {"python3", true},   {"python3.12", true}, {"ruby3.3", true},
-        {"php8.2", true},        {"node22", true},    {"Python", true},     {"PYTHON", true},
-        {"ts-node", true},       {"python", true},    {"python3-config", false},
-        {"nodemon", false},      {"rubocop", false},  {"pythonw", false},   {"", false},
+        {"node", true},
+        {"python3", true},
+        {"python3.12", true},
+        {"ruby3.3", true},
+        {"php8.2", true},
+        {"node22", true},
+        {"Python", true},
+        {"PYTHON", true},
+        {"ts-node", true},
+        {"python", true},
+        {"python3-config", false},
+        {"nodemon", false},
+        {"rubocop", false},
+        {"pythonw", false},
+        {"", false},
         {"python3.\xD9\xA1\xD9\xA2", true}, // Arabic-Indic digits are numbers
         {"Node", false},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(Describer::isInterpreter(name), expected) << name;
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(Describer::isInterpreter(name), expected) << name;
 }
 
 TEST(DescriberKind, TablesMatchTheirDefinition) {

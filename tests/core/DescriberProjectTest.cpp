@@ -1,8 +1,8 @@
 #include "tarnwick/Describer.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace tarnwick;
@@ -35,19 +35,27 @@ TEST(DescriberProject, Detection) {
          {"/Users/u/code/shop/web/package.json", "/Users/u/code/shop/.git"},
          P{"shop \u203A web", "/Users/u/code/shop/web"}},
         {"/Users/u/code/api/src", {"/Users/u/code/api/.git"}, P{"api", "/Users/u/code/api"}},
-        {"/Users/u/code/api", {"/Users/u/code/api/.git", "/Users/u/code/.git"}, P{"api", "/Users/u/code/api"}},
+        {"/Users/u/code/api",
+         {"/Users/u/code/api/.git", "/Users/u/code/.git"},
+         P{"api", "/Users/u/code/api"}},
         {"/Users/u", {"/Users/u/.git", "/Users/u/package.json"}, std::nullopt},
         {"/opt/app", {"/opt/app/package.json"}, std::nullopt},
         // Markers and repositories directly in home are ignored.
         {"/Users/u/code/site", {"/Users/u/package.json", "/Users/u/.git"}, std::nullopt},
-        {"/Users/u/code/site", {"/Users/u/code/site/go.mod", "/Users/u/.git"}, P{"site", "/Users/u/code/site"}},
-        {"/Users/uv/code", {"/Users/uv/code/.git"}, std::nullopt}, // a sibling of home, not inside it
+        {"/Users/u/code/site",
+         {"/Users/u/code/site/go.mod", "/Users/u/.git"},
+         P{"site", "/Users/u/code/site"}},
+        {"/Users/uv/code",
+         {"/Users/uv/code/.git"},
+         std::nullopt}, // a sibling of home, not inside it
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Describer::project({c.candidate}, "/Users/u", existing(c.exists)), c.expected) << c.candidate;
+        EXPECT_EQ(Describer::project({c.candidate}, "/Users/u", existing(c.exists)), c.expected)
+            << c.candidate;
 
     // The first candidate that yields a project wins; a trailing slash on home changes nothing.
-    EXPECT_EQ(Describer::project({"/opt/x", "/Users/u/a/b"}, "/Users/u/", existing({"/Users/u/a/Cargo.toml"})),
+    EXPECT_EQ(Describer::project({"/opt/x", "/Users/u/a/b"}, "/Users/u/",
+                                 existing({"/Users/u/a/Cargo.toml"})),
               (P{"a", "/Users/u/a"}));
 }
 
@@ -66,7 +74,8 @@ TEST(DescriberProject, Candidates) {
         {process(std::nullopt, {"node", "/server.js"}), V{"/"}},
         {process("/home/u/shop", {}), V{"/home/u/shop"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Describer::candidateDirectories(c.process), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(Describer::candidateDirectories(c.process), c.expected);
 }
 
 TEST(DescriberProject, RealFileSystem) {

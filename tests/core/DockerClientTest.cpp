@@ -1,5 +1,6 @@
-#include "FakeEngine.h"
 #include "tarnwick/DockerClient.h"
+
+#include "FakeEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ok(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + body; }
+std::string ok(const std::string& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + body;
+}
 
 const std::string twoContainers = R"([
   {"Id": "aaaaaaaaaaaaaaaaaaaaaaaa", "Names": ["/web-1"], "Image": "docker.io/library/nginx:1",
@@ -50,7 +53,8 @@ TEST(DockerClientParse, FiltersAndRejections) {
         {R"([{"Id": "a", "Ports": [{"PublicPort": 65535, "Type": "tcp"}]}])", 1},
         // One bad value anywhere rejects the whole reply.
         {R"([{"Id": "a", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},
-             {"Id": "b", "Ports": [{"PublicPort": 70000, "Type": "tcp"}]}])", 0},
+             {"Id": "b", "Ports": [{"PublicPort": 70000, "Type": "tcp"}]}])",
+         0},
         {R"([{"Id": "a", "Ports": [{"PublicPort": 80.5, "Type": "tcp"}]}])", 0},
         {R"([{"Id": "a", "Ports": [{"PublicPort": "80", "Type": "tcp"}]}])", 0},
         {R"([{"Id": "a", "Ports": [{"PublicPort": -1, "Type": "tcp"}]}])", 0},
@@ -77,9 +81,9 @@ TEST(DockerClientBody, StatusAndFraming) {
         {"HTTP/1.1 304 Not Modified\r\n\r\n", std::nullopt},
         {"HTTP/1.1 404 Not Found\r\n\r\n{}", std::nullopt},
         {"HTTP/1.0 500 Internal Server Error\r\n\r\n", std::nullopt},
-        {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n", std::nullopt},  // no end of head
+        {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n", std::nullopt},    // no end of head
         {"HTTP/1.1 200\r\nContent-Type: x\r\n\r\nbody", std::nullopt}, // status runs into a header
-        {"HTTP/1.1 200\r\n\r\nbody", "body"},                         // no reason phrase, no headers
+        {"HTTP/1.1 200\r\n\r\nbody", "body"}, // no reason phrase, no headers
         {"HTTP/1.1 200 \r\n\r\nbody", "body"},
         {"HTTP/1.1 +200 OK\r\n\r\nx", "x"},
         {"HTTP/1.1 2OO OK\r\n\r\nx", std::nullopt},
@@ -87,9 +91,11 @@ TEST(DockerClientBody, StatusAndFraming) {
         {"\r\n\r\n", std::nullopt},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello"},
         {"HTTP/1.1 200 OK\r\nTRANSFER-ENCODING: CHUNKED\r\n\r\n2\r\nhi\r\n0\r\n\r\n", "hi"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n", "2\r\nhi\r\n0\r\n\r\n"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding:chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n",
+         "2\r\nhi\r\n0\r\n\r\n"},
     };
-    for (const auto& [response, expected] : cases) EXPECT_EQ(DockerClient::body(response), expected) << response;
+    for (const auto& [response, expected] : cases)
+        EXPECT_EQ(DockerClient::body(response), expected) << response;
 }
 
 TEST(DockerClientBody, ChunkDecoderNeverFails) {
@@ -97,15 +103,17 @@ TEST(DockerClientBody, ChunkDecoderNeverFails) {
         {"5\r\nhello\r\n0\r\n\r\n", "hello"},
         {"1a;name=value\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n", "abcdefghijklmnopqrstuvwxyz"},
         {"3\r\nabc\r\n10\r\nwxyz", "abc"}, // truncated last chunk is dropped
-        {"3\r\nabc", "abc"},              // no trailing CR LF after the last chunk
-        {"3\r\nabcXY2\r\nde\r\n", "abcde"}, // the two bytes after a chunk are skipped whatever they are
+        {"3\r\nabc", "abc"},               // no trailing CR LF after the last chunk
+        {"3\r\nabcXY2\r\nde\r\n",
+         "abcde"}, // the two bytes after a chunk are skipped whatever they are
         {"zz\r\nabc\r\n", ""},
         {"-3\r\nabc\r\n", ""},
         {";;\r\nabc\r\n", ""},
         {"ffffffffffffffffffff\r\nabc\r\n", ""},
         {"", ""},
     };
-    for (const auto& [chunked, expected] : cases) EXPECT_EQ(DockerClient::decodeChunks(chunked), expected) << chunked;
+    for (const auto& [chunked, expected] : cases)
+        EXPECT_EQ(DockerClient::decodeChunks(chunked), expected) << chunked;
 }
 
 TEST(DockerClientTransport, RequestBytesAndReplies) {
@@ -113,10 +121,12 @@ TEST(DockerClientTransport, RequestBytesAndReplies) {
     const auto reply = DockerClient::request("GET", "/containers/json", engine.path(), 2);
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, twoContainers);
-    EXPECT_EQ(engine.lastRequest(), "GET /containers/json HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(engine.lastRequest(),
+              "GET /containers/json HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(engine.lastRequest().size(), 66u);
 
-    FakeEngine chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4;x=y\r\n[1,2\r\n1\r\n]\r\n0\r\n\r\n");
+    FakeEngine chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+                       "chunked\r\n\r\n4;x=y\r\n[1,2\r\n1\r\n]\r\n0\r\n\r\n");
     EXPECT_EQ(DockerClient::request("GET", "/x", chunked.path(), 2), "[1,2]");
 
     for (const char* status : {"304 Not Modified", "404 Not Found", "500 Oops"}) {
@@ -143,7 +153,9 @@ TEST(DockerClientTransport, OversizedReplyIsAbandoned) {
 TEST(DockerClientTransport, SocketPathLimit) {
     char pattern[] = "/tmp/tarnwick-long-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
-    const auto pathOf = [&](std::size_t length) { return dir + "/" + std::string(length - dir.size() - 1, 's'); };
+    const auto pathOf = [&](std::size_t length) {
+        return dir + "/" + std::string(length - dir.size() - 1, 's');
+    };
     FakeEngine at103(ok("[]"), {}, pathOf(103));
     FakeEngine at104(ok("[]"), {}, pathOf(104));
     EXPECT_EQ(DockerClient::request("GET", "/x", at103.path(), 2), "[]");
@@ -156,11 +168,13 @@ TEST(DockerClientContainers, SocketsAskedOnceAndIdsListedOnce) {
     FakeEngine engine(ok(twoContainers));
     const auto link = engine.path() + ".link";
     ASSERT_EQ(::symlink(engine.path().c_str(), link.c_str()), 0);
-    FakeEngine other(ok(R"([{"Id": "aaaaaaaaaaaaaaaaaaaaaaaa", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},
+    FakeEngine other(
+        ok(R"([{"Id": "aaaaaaaaaaaaaaaaaaaaaaaa", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},
                             {"Id": "cc", "Ports": [{"PublicPort": 2, "Type": "tcp"}]}])"));
     FakeEngine broken(ok("[{\"Id\": 1}]"));
 
-    const auto list = DockerClient::containers({"/nonexistent.sock", link, engine.path(), broken.path(), other.path()});
+    const auto list = DockerClient::containers(
+        {"/nonexistent.sock", link, engine.path(), broken.path(), other.path()});
     EXPECT_EQ(engine.connections(), 1);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].socket, engine.path()); // links resolved
@@ -176,10 +190,12 @@ TEST(DockerClientContainers, StopAndRestart) {
     EXPECT_TRUE(DockerClient::stop(c));
     EXPECT_TRUE(engine.lastRequest().starts_with("POST /containers/abc123/stop?t=5 HTTP/1.0\r\n"));
     EXPECT_TRUE(DockerClient::restart(c));
-    EXPECT_TRUE(engine.lastRequest().starts_with("POST /containers/abc123/restart?t=5 HTTP/1.0\r\n"));
+    EXPECT_TRUE(
+        engine.lastRequest().starts_with("POST /containers/abc123/restart?t=5 HTTP/1.0\r\n"));
 
     // An id that would change the request is never sent.
-    for (const char* id : {"", "a b", "a\r\nX: y", "../../x", "a?b", "a%2f", "..", ".hidden", "a/b"}) {
+    for (const char* id :
+         {"", "a b", "a\r\nX: y", "../../x", "a?b", "a%2f", "..", ".hidden", "a/b"}) {
         c.id = id;
         EXPECT_FALSE(DockerClient::stop(c)) << id;
         EXPECT_FALSE(DockerClient::restart(c)) << id;

@@ -28,7 +28,8 @@ Outcome shell(const std::string& command) {
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return outcome;
     std::array<char, 4096> buffer{};
-    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) outcome.output.append(buffer.data(), n);
+    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        outcome.output.append(buffer.data(), n);
     const int status = ::pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
@@ -60,7 +61,8 @@ protected:
         } else {
             // The socket path is the last line; the image build may print before it.
             auto output = up.output;
-            while (!output.empty() && output.back() == '\n') output.pop_back();
+            while (!output.empty() && output.back() == '\n')
+                output.pop_back();
             socket = output.substr(output.rfind('\n') + 1);
         }
     }
@@ -77,7 +79,8 @@ protected:
     }
 
     static std::string engine(const std::string& verb, const std::string& arguments = "") {
-        return std::string("bash '") + TARNWICK_ENGINE_SCRIPT + "' " + verb + " '" + directory + "' " + arguments;
+        return std::string("bash '") + TARNWICK_ENGINE_SCRIPT + "' " + verb + " '" + directory +
+               "' " + arguments;
     }
 
     static inline std::string directory;
@@ -87,7 +90,8 @@ protected:
 };
 
 const Container* named(const std::vector<Container>& list, const std::string& name) {
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Container& c) { return c.name == name; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Container& c) { return c.name == name; });
     return found == list.end() ? nullptr : &*found;
 }
 
@@ -97,12 +101,16 @@ TEST_F(DockerEngine, ListStopRestart) {
     const auto webPort = freePort();
     const auto dbPort = freePort();
     const std::string image = " localhost/bbox busybox httpd -f -p 8080 -h /www";
-    ASSERT_EQ(shell(engine("run", "run -d --init --name web1 -p 127.0.0.1:" + std::to_string(webPort) + ":8080" + image)).status, 0);
-    ASSERT_EQ(shell(engine("run", "run -d --init --name shop-db --label com.docker.compose.project=shop"
-                           " --label com.docker.compose.service=db -p 127.0.0.1:" +
-                           std::to_string(dbPort) + ":8080" + image))
+    ASSERT_EQ(shell(engine("run", "run -d --init --name web1 -p 127.0.0.1:" +
+                                      std::to_string(webPort) + ":8080" + image))
                   .status,
               0);
+    ASSERT_EQ(
+        shell(engine("run", "run -d --init --name shop-db --label com.docker.compose.project=shop"
+                            " --label com.docker.compose.service=db -p 127.0.0.1:" +
+                                std::to_string(dbPort) + ":8080" + image))
+            .status,
+        0);
 
     // The engine's own socket is asked twice (as written and through a symlink) and answers once.
     const std::string alias = directory + "/alias.sock";
@@ -124,7 +132,8 @@ TEST_F(DockerEngine, ListStopRestart) {
 
     // The published port has a listening host process of the engine's (conmon as root).
     const auto listeners = ListenerScanner::scan(::getuid());
-    EXPECT_TRUE(std::any_of(listeners.begin(), listeners.end(), [&](const Listener& l) { return l.port == webPort; }));
+    EXPECT_TRUE(std::any_of(listeners.begin(), listeners.end(),
+                            [&](const Listener& l) { return l.port == webPort; }));
 
     const Container stopped = *web;
     EXPECT_TRUE(DockerClient::stop(stopped));

@@ -15,7 +15,8 @@ FakeEngine::FakeEngine(std::string reply, std::chrono::milliseconds stall, std::
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path_.data(), std::min(path_.size(), sizeof address.sun_path - 1));
+    std::memcpy(address.sun_path, path_.data(),
+                std::min(path_.size(), sizeof address.sun_path - 1));
     ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::listen(listener_, 8);
     thread_ = std::thread([this] { serve(); });

@@ -5,11 +5,11 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -46,7 +46,8 @@ std::uint16_t boundPort(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 }
 
@@ -91,9 +92,11 @@ std::optional<std::string> nonLoopbackAddress() {
     if (::getifaddrs(&list) != 0) return std::nullopt;
     std::optional<std::string> found;
     for (auto* i = list; i && !found; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK))
+            continue;
         char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text,
+                  sizeof text);
         found = text;
     }
     ::freeifaddrs(list);
@@ -154,7 +157,8 @@ TEST(ListenerScannerLive, FindsExactlyTheRealListeners) {
     const auto found = ownListeners();
     EXPECT_EQ(found.size(), expectedCount);
     EXPECT_TRUE(has(found, shared, ListenAddress::any()));
-    EXPECT_EQ(std::count_if(found.begin(), found.end(), [&](auto& l) { return l.port == shared; }), 2);
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [&](auto& l) { return l.port == shared; }),
+              2);
     EXPECT_TRUE(has(found, loopPort, ListenAddress::loopback()));
     EXPECT_TRUE(has(found, mappedPort, ListenAddress::loopback()));
     EXPECT_TRUE(has(found, loop6Port, ListenAddress::loopback()));
@@ -202,7 +206,8 @@ TEST(ListenerScannerLive, ProcessThatExitedContributesNothing) {
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(ListenerScanner::listeners(child).empty());
     EXPECT_FALSE(ProcessReader::read(child).has_value());
-    for (const auto& l : ListenerScanner::scan(::getuid())) EXPECT_NE(l.pid, child);
+    for (const auto& l : ListenerScanner::scan(::getuid()))
+        EXPECT_NE(l.pid, child);
 }
 
 TEST(ListenerScannerLive, UserProcessIDsAreThatUsersOnly) {

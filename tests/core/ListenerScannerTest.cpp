@@ -58,7 +58,8 @@ TEST(ListenAddress, Classification) {
 
 TEST(SocketTables, ProcNetRows) {
     const auto v4 = SocketTables::fromProcNet(
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt uid timeout inode\n"
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt uid timeout "
+        "inode\n"
         "   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000 00:00000000 00000000 1000 0 11 1\n"
         "   1: 0100007F:0BB9 0100007F:D431 01 00000000:00000000 00:00000000 00000000 1000 0 12 1\n"
         "   2: 00000000:0000 00000000:0000 0A 00000000:00000000 00:00000000 00000000 1000 0 13 1\n"

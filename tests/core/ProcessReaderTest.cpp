@@ -46,7 +46,8 @@ TEST(ProcessReaderFixture, RepairsTextAndFallsBack) {
 }
 
 TEST(ProcessReaderFixture, VanishedOrBrokenProcessesAreAbsent) {
-    for (const pid_t pid : {400, 500, 999, 0, -1}) EXPECT_FALSE(ProcessReader::read(pid, fixture())) << pid;
+    for (const pid_t pid : {400, 500, 999, 0, -1})
+        EXPECT_FALSE(ProcessReader::read(pid, fixture())) << pid;
     EXPECT_EQ(ProcessReader::executablePath(999, fixture()), "");
     EXPECT_TRUE(ProcessReader::arguments(999, fixture()).empty());
 }
@@ -66,7 +67,8 @@ TEST(ProcessReader, SplitArgumentsKeepsBoundaries) {
         {std::string("\0", 1), V{""}},
         {"", V{}},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(ProcessReader::splitArguments(text), expected);
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ProcessReader::splitArguments(text), expected);
 }
 
 TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
@@ -101,7 +103,8 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     EXPECT_EQ(p->arguments, (std::vector<std::string>{"sh", "-c", "sleep 30; exit 0", ""}));
     EXPECT_TRUE(p->executablePath.starts_with("/")) << p->executablePath;
     ASSERT_TRUE(p->startDate);
-    const auto age = secondsSinceEpoch(std::chrono::system_clock::now()) - secondsSinceEpoch(*p->startDate);
+    const auto age =
+        secondsSinceEpoch(std::chrono::system_clock::now()) - secondsSinceEpoch(*p->startDate);
     EXPECT_GT(age, -2.0);
     EXPECT_LT(age, 60.0);
 
@@ -112,7 +115,8 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
 
     ::kill(-child, SIGKILL);
     // Killed but not yet reaped: a zombie has stopped for every purpose of the user.
-    for (int i = 0; i < 400 && ProcessReader::isAlive(child); ++i) ::usleep(5000);
+    for (int i = 0; i < 400 && ProcessReader::isAlive(child); ++i)
+        ::usleep(5000);
     EXPECT_FALSE(ProcessReader::isAlive(child));
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(ProcessReader::isAlive(child));

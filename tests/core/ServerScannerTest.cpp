@@ -1,5 +1,7 @@
-#include "ChildProcess.h"
 #include "tarnwick/ServerScanner.h"
+
+#include "ChildProcess.h"
+#include "TestRecords.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,27 +20,15 @@ const ProcRoot& fixture() {
     return root;
 }
 
-Listener listener(pid_t pid, std::uint16_t port, ListenAddress address = ListenAddress::loopback()) {
+Listener listener(pid_t pid, std::uint16_t port,
+                  ListenAddress address = ListenAddress::loopback()) {
     return Listener{pid, port, std::move(address)};
-}
-
-Container container(std::string id, std::vector<std::uint16_t> ports) {
-    Container c;
-    c.id = std::move(id);
-    c.ports = std::move(ports);
-    return c;
-}
-
-Server server(pid_t pid, std::vector<std::uint16_t> ports) {
-    Server s;
-    s.pid = pid;
-    s.ports = std::move(ports);
-    return s;
 }
 
 std::vector<std::string> containerIDs(const Server& s) {
     std::vector<std::string> ids;
-    for (const auto& c : s.containers) ids.push_back(c.id);
+    for (const auto& c : s.containers)
+        ids.push_back(c.id);
     return ids;
 }
 
@@ -55,7 +45,8 @@ TEST(ServerScannerFixture, GroupsReadsDropsAndSorts) {
         listener(400, 9000),                     // unreadable
         listener(999, 1),                        // gone
     };
-    const std::set<std::string> files{"/home/u/code/shop/web/package.json", "/home/u/code/shop/.git"};
+    const std::set<std::string> files{"/home/u/code/shop/web/package.json",
+                                      "/home/u/code/shop/.git"};
     const auto exists = [&](const std::string& path) { return files.contains(path); };
     const auto list = ServerScanner::servers(listeners, "/home/u", 300, fixture(), exists);
 
@@ -70,14 +61,16 @@ TEST(ServerScannerFixture, GroupsReadsDropsAndSorts) {
     EXPECT_FALSE(list[1].isReachableFromNetwork);
     EXPECT_FALSE(list[1].command);
     EXPECT_FALSE(list[1].projectPath);
-    EXPECT_EQ(list[1].title, Describer::command({"next-server (v\uFFFD()"}, "/usr/lib/node_modules/next/dist/bin/next"));
+    EXPECT_EQ(list[1].title, Describer::command({"next-server (v\uFFFD()"},
+                                                "/usr/lib/node_modules/next/dist/bin/next"));
 }
 
 TEST(ServerScannerAttach, ContainersGoToTheFirstServerOnTheirPorts) {
-    const std::vector<Server> servers{server(10, {80}), server(20, {5432, 6379}), server(30, {6379, 9999})};
+    const std::vector<Server> servers{testServer(10, {80}), testServer(20, {5432, 6379}),
+                                      testServer(30, {6379, 9999})};
     const auto result = ServerScanner::attach(
-        {container("redis", {6379}), container("nowhere", {9000}), container("pg", {5432}), container("bare", {}),
-         container("web", {8080, 80})},
+        {testContainer("redis", {6379}), testContainer("nowhere", {9000}),
+         testContainer("pg", {5432}), testContainer("bare", {}), testContainer("web", {8080, 80})},
         servers);
     ASSERT_EQ(result.size(), 3u);
     EXPECT_EQ(result[0].pid, 10);
@@ -114,7 +107,8 @@ TEST_F(ServerScannerLive, NamesARealServerByItsProject) {
     std::filesystem::create_directories(home + "/repo/.git");
     std::ofstream(web + "/package.json") << "{}";
 
-    ChildProcess http({"python3", "-m", "http.server", "0", "--bind", "127.0.0.1"}, ChildProcess::Options::inDirectory(web));
+    ChildProcess http({"python3", "-m", "http.server", "0", "--bind", "127.0.0.1"},
+                      ChildProcess::Options::inDirectory(web));
     const auto found = find(home, http.pid(), 1);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->title, "repo \u203A web");
@@ -127,9 +121,10 @@ TEST_F(ServerScannerLive, NamesARealServerByItsProject) {
 }
 
 TEST_F(ServerScannerLive, PortsAndReachability) {
-    ChildProcess both({"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen", "127.0.0.1:0", "--listen",
-                       "0.0.0.0:0"});
-    ChildProcess local({"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen", "127.0.0.1:0"});
+    ChildProcess both({"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen",
+                       "127.0.0.1:0", "--listen", "0.0.0.0:0"});
+    ChildProcess local(
+        {"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen", "127.0.0.1:0"});
     ASSERT_TRUE(both.readLine());
     ASSERT_TRUE(local.readLine());
 
@@ -146,5 +141,6 @@ TEST_F(ServerScannerLive, PortsAndReachability) {
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Server& a, const Server& b) {
         return a.port() != b.port() ? a.port() < b.port() : a.pid < b.pid;
     }));
-    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const Server& s) { return s.pid == ::getpid(); }));
+    EXPECT_TRUE(std::none_of(list.begin(), list.end(),
+                             [](const Server& s) { return s.pid == ::getpid(); }));
 }

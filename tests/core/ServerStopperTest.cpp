@@ -1,8 +1,9 @@
+#include "tarnwick/ServerStopper.h"
+
 #include "ChildProcess.h"
 #include "SignalRecord.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
-#include "tarnwick/ServerStopper.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -36,7 +37,8 @@ bool exits(pid_t pid) {
 }
 
 std::vector<std::string> listen(const SignalRecord& record, std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path(), "--listen", "127.0.0.1:0"};
+    std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path(),
+                                       "--listen", "127.0.0.1:0"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return arguments;
 }
@@ -53,7 +55,7 @@ TEST(ServerStopperRules, SafeLeaders) {
         {"/usr/lib/postgresql/15/bin/postgres", "postgres", true},
         {"/usr/bin/zsh", "zsh", false},
         {"/usr/bin/node", "-zsh", false}, // a login shell's name
-        {"", "tmux", false},             // no path: the name decides
+        {"", "tmux", false},              // no path: the name decides
         {"/usr/bin/screen", "SCREEN", false},
         {"/usr/bin/Bash", "Bash", true}, // membership is case-sensitive
         {"/usr/sbin/sshd", "sshd", false},
@@ -91,7 +93,8 @@ TEST(ServerStopperRules, NothingIsSentForAppsSystemOrLowGroups) {
 
 TEST(ServerStopperLive, SafeLeaderGetsCtrlCForTheWholeGroup) {
     SignalRecord record;
-    ChildProcess launcher(listen(record, {"--leader", "--children", "1"}), ChildProcess::Options::leadingGroup());
+    ChildProcess launcher(listen(record, {"--leader", "--children", "1"}),
+                          ChildProcess::Options::leadingGroup());
     const auto server = listed(launcher);
     ASSERT_GT(server.pid, 0);
     EXPECT_EQ(ServerStopper::interruptibleGroup(server, {server}), launcher.pid());
@@ -102,8 +105,9 @@ TEST(ServerStopperLive, SafeLeaderGetsCtrlCForTheWholeGroup) {
 
 TEST(ServerStopperLive, ShellLeaderIsLeftAloneAndTheTreeGetsTerm) {
     SignalRecord record;
-    const auto script = "trap 'echo shell $$ SIGTERM >> " + record.path() + "' TERM; trap 'echo shell $$ SIGINT >> " +
-                        record.path() + "' INT; python3 " + TARNWICK_LISTENER_SCRIPT + " " + record.path() +
+    const auto script = "trap 'echo shell $$ SIGTERM >> " + record.path() +
+                        "' TERM; trap 'echo shell $$ SIGINT >> " + record.path() +
+                        "' INT; python3 " + TARNWICK_LISTENER_SCRIPT + " " + record.path() +
                         " --listen 127.0.0.1:0 --children 1 & wait; sleep 0.3";
     ChildProcess shell({"bash", "-c", script}, ChildProcess::Options::leadingGroup());
     const auto server = listed(shell);
@@ -134,7 +138,8 @@ TEST(ServerStopperLive, TwoServersInOneGroupStopOneByOne) {
 
 TEST(ServerStopperLive, ForceStopKillsWhatIgnoresTerm) {
     SignalRecord record;
-    ChildProcess stubborn(listen(record, {"--ignore", "--children", "1"}), ChildProcess::Options::leadingGroup());
+    ChildProcess stubborn(listen(record, {"--ignore", "--children", "1"}),
+                          ChildProcess::Options::leadingGroup());
     const auto server = listed(stubborn);
     ASSERT_GT(server.pid, 0);
     const auto tree = ProcessReader::tree(server.pid);

@@ -8,13 +8,17 @@ TEST(Utf8, RepairReplacesOnlyInvalidSequences) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {"a\xFF" "b", "a\uFFFD" "b"},
-        {"\xC3", "\uFFFD"},            // truncated sequence at the end
+        {"a\xFF"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"\xC3", "\uFFFD"},                     // truncated sequence at the end
         {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"}, // a surrogate is not UTF-8
-        {"\xC0\xAF", "\uFFFD\uFFFD"},  // overlong slash
+        {"\xC0\xAF", "\uFFFD\uFFFD"},           // overlong slash
         {"", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(Utf8::repair(in), out);
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(Utf8::repair(in), out);
 }
 
 TEST(Utf8, CharacterCountsAndProperties) {

@@ -1,36 +1,32 @@
-#include "tarnwick/Uptime.h"
 #include "tarnwick/Visibility.h"
+
+#include "TestRecords.h"
+#include "tarnwick/Uptime.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarnwick;
 
 namespace {
-Server server(pid_t pid, std::vector<std::uint16_t> ports, ServerKind kind = ServerKind::server()) {
-    Server s;
-    s.pid = pid;
-    s.ports = std::move(ports);
-    s.kind = std::move(kind);
-    return s;
-}
 
 std::vector<pid_t> pids(const std::vector<Server>& list) {
     std::vector<pid_t> out;
-    for (const auto& s : list) out.push_back(s.pid);
+    for (const auto& s : list)
+        out.push_back(s.pid);
     return out;
 }
 } // namespace
 
 TEST(Visibility, HidingThenFiltering) {
     const std::vector<Server> servers{
-        server(1, {3000}),
-        server(2, {52000, 61000}),                                   // background
-        server(3, {5432}, ServerKind::database()),
-        server(4, {7000}, ServerKind::app("Editor", "/opt/Editor.app", false)),
-        server(5, {7001}, ServerKind::app("Docker", "/opt/Docker.app", true)),
-        server(6, {631}, ServerKind::system()),
-        server(7, {4000, 50000}),                                    // background once 4000 is hidden
-        server(8, {8080}),                                           // hidden entirely
+        testServer(1, {3000}),
+        testServer(2, {52000, 61000}), // background
+        testServer(3, {5432}, ServerKind::database()),
+        testServer(4, {7000}, ServerKind::app("Editor", "/opt/Editor.app", false)),
+        testServer(5, {7001}, ServerKind::app("Docker", "/opt/Docker.app", true)),
+        testServer(6, {631}, ServerKind::system()),
+        testServer(7, {4000, 50000}), // background once 4000 is hidden
+        testServer(8, {8080}),        // hidden entirely
     };
     const std::set<std::uint16_t> hidden{4000, 8080};
     EXPECT_EQ(pids(visible(servers, hidden, false)), (std::vector<pid_t>{1, 3, 5, 6}));
@@ -42,8 +38,8 @@ TEST(Visibility, HidingThenFiltering) {
 TEST(Uptime, OneShortUnit) {
     const auto now = timestampFromSeconds(1'800'000'000);
     const std::pair<double, std::optional<std::string>> cases[] = {
-        {0, "just now"},    {59, "just now"}, {-3600, "just now"}, {60, "1m"},      {299, "4m"},
-        {3599, "59m"},     {3600, "1h"},     {86399, "23h"},      {86400, "1d"},   {864000, "10d"},
+        {0, "just now"}, {59, "just now"}, {-3600, "just now"}, {60, "1m"},    {299, "4m"},
+        {3599, "59m"},   {3600, "1h"},     {86399, "23h"},      {86400, "1d"}, {864000, "10d"},
     };
     for (const auto& [age, expected] : cases)
         EXPECT_EQ(Uptime::text(now - std::chrono::duration<double>(age), now), expected) << age;

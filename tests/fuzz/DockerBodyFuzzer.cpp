@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (const auto body = tarnwick::DockerClient::body(input); body && body->size() > input.size()) __builtin_trap();
+    if (const auto body = tarnwick::DockerClient::body(input); body && body->size() > input.size())
+        __builtin_trap();
     if (tarnwick::DockerClient::decodeChunks(input).size() > input.size()) __builtin_trap();
     return 0;
 }

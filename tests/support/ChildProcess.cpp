@@ -21,9 +21,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Opti
         ::dup2(pipeFds[1], STDOUT_FILENO);
         if (options.withErrors) ::dup2(pipeFds[1], STDERR_FILENO);
         if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
-        for (const auto& entry : options.environment) ::putenv(const_cast<char*>(entry.c_str()));
+        for (const auto& entry : options.environment)
+            ::putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
@@ -53,7 +55,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
             buffer_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || output_ < 0) return std::nullopt;
         pollfd fd{output_, POLLIN, 0};
         if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -69,7 +72,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds time
 
 std::string ChildProcess::readAll(std::chrono::milliseconds timeout) {
     std::string all;
-    while (auto line = readLine(timeout)) all += *line + "\n";
+    while (auto line = readLine(timeout))
+        all += *line + "\n";
     return all;
 }
 

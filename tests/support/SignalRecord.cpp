@@ -11,7 +11,8 @@ std::multiset<std::string> readEntries(const std::string& path) {
     std::multiset<std::string> entries;
     std::ifstream file(path);
     std::string role, pid, signal;
-    while (file >> role >> pid >> signal) entries.insert(role + " " + signal);
+    while (file >> role >> pid >> signal)
+        entries.insert(role + " " + signal);
     return entries;
 }
 } // namespace
@@ -27,7 +28,8 @@ SignalRecord::~SignalRecord() {
     std::filesystem::remove_all(directory_, ignored);
 }
 
-std::multiset<std::string> SignalRecord::entries(std::size_t count, std::chrono::milliseconds timeout) const {
+std::multiset<std::string> SignalRecord::entries(std::size_t count,
+                                                 std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (readEntries(path_).size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -15,8 +15,8 @@ public:
     const std::string& path() const { return path_; }
     // The "ROLE SIGNAL" pairs recorded so far, after waiting until at least count are there
     // (or the timeout), then a short settle so late extra signals show up too.
-    std::multiset<std::string> entries(std::size_t count,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    std::multiset<std::string>
+    entries(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     std::string directory_;

@@ -23,7 +23,8 @@ template <typename T> void hashField(std::size_t& seed, const std::optional<T>& 
 
 template <typename T> void hashField(std::size_t& seed, const std::vector<T>& values) {
     hashCombine(seed, values.size());
-    for (const auto& value : values) hashField(seed, value);
+    for (const auto& value : values)
+        hashField(seed, value);
 }
 
 } // namespace tarnwick

@@ -10,8 +10,8 @@ namespace tarnwick::NetworkAddress {
 // One entry of the interface list, as getifaddrs gives it.
 struct InterfaceAddress {
     std::string name;
-    unsigned flags = 0;            // IFF_* bits
-    int family = 0;                // AF_UNSPEC when the entry has no address
+    unsigned flags = 0;              // IFF_* bits
+    int family = 0;                  // AF_UNSPEC when the entry has no address
     std::optional<std::string> text; // numeric host form; absent when it could not be formatted
 
     bool operator==(const InterfaceAddress&) const = default;

@@ -18,8 +18,8 @@ struct ProcessSnapshot {
     pid_t groupID = 0;
     std::uint32_t uid = 0; // effective user
     std::string name;
-    std::string executablePath;          // empty when unreadable
-    std::vector<std::string> arguments;  // argument 0 first; empty when unreadable
+    std::string executablePath;         // empty when unreadable
+    std::vector<std::string> arguments; // argument 0 first; empty when unreadable
     std::optional<std::string> workingDirectory;
     std::optional<Timestamp> startDate;
 

@@ -19,8 +19,8 @@ std::vector<Server> scan(const std::string& home, bool containers);
 
 // The servers of a flat listener list: grouped by pid, each process read once, the own process
 // and system processes left out, sorted by main port then pid.
-std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home, pid_t ownPID,
-                            const ProcRoot& root = ProcRoot::system(),
+std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,
+                            pid_t ownPID, const ProcRoot& root = ProcRoot::system(),
                             const Describer::FileExists& fileExists = Describer::fileExists);
 
 // Hangs each container under the first server that listens on one of its ports; containers no

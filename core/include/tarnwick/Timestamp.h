@@ -12,7 +12,9 @@ inline Timestamp timestampFromSeconds(double seconds) {
     return Timestamp{std::chrono::duration<double>{seconds}};
 }
 
-inline double secondsSinceEpoch(Timestamp t) { return t.time_since_epoch().count(); }
+inline double secondsSinceEpoch(Timestamp t) {
+    return t.time_since_epoch().count();
+}
 
 } // namespace tarnwick
 

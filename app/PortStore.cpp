@@ -1,0 +1,101 @@
+#include "PortStore.h"
+
+#include "tarnwick/Visibility.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
+
+namespace tarnwick {
+
+PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> preview,
+                     PortStoreServices services, QObject* parent)
+    : ObservableObject(parent), prefs_(prefs), services_(std::move(services)),
+      servers_(this, preview.value_or(std::vector<Server>{})), stopping_(this, {}),
+      stubborn_(this, {}), busyContainers_(this, {}),
+      networkAddress_(this, preview ? std::optional<std::string>(previewAddress) : std::nullopt),
+      isLive_(!preview) {
+    // A change of what is hidden or shown redraws the visible list at once. Each subscription
+    // delivers its current value now; those first two are not changes.
+    auto delivered = std::make_shared<int>(0);
+    const auto changed = [this, delivered](const auto&) {
+        if (++*delivered > 2) emit willChange();
+    };
+    prefs_.showAllApps().subscribe(this, changed);
+    prefs_.hiddenPorts().subscribe(this, changed);
+}
+
+void PortStore::refresh() {
+    if (!isLive_ || isScanning_) return;
+    startScan(isPanelOpen_);
+}
+
+void PortStore::startScan(bool withContainers) {
+    isScanning_ = true;
+    QPointer<PortStore> store(this);
+    auto* task = QRunnable::create([store, withContainers, home = services_.home,
+                                    scan = services_.scan, address = services_.networkAddress] {
+        QThread::currentThread()->setPriority(QThread::LowPriority);
+        auto list = scan(home(), withContainers);
+        auto lan = address();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [store, list = std::move(list), lan = std::move(lan), withContainers]() mutable {
+                if (store) store->apply(std::move(list), std::move(lan), withContainers);
+            },
+            Qt::QueuedConnection);
+    });
+    QThreadPool::globalInstance()->start(task);
+}
+
+void PortStore::apply(std::vector<Server> list, std::optional<std::string> address,
+                      bool withContainers) {
+    isScanning_ = false;
+    if (!withContainers) {
+        // The engines were not asked: each server keeps the containers it had, by pid.
+        for (auto& server : list) {
+            const auto& current = servers_.get();
+            const auto same = std::find_if(current.begin(), current.end(),
+                                           [&](const Server& s) { return s.pid == server.pid; });
+            server.containers = same == current.end() ? std::vector<Container>{} : same->containers;
+        }
+    }
+    if (list != servers_.get()) servers_.set(list);
+    if (address != networkAddress_.get()) networkAddress_.set(address);
+
+    std::set<pid_t> listed;
+    for (const auto& server : list)
+        listed.insert(server.pid);
+    auto stopping = stopping_.get();
+    std::erase_if(stopping, [&](const auto& entry) { return !listed.contains(entry.first); });
+    stopping_.set(std::move(stopping));
+    auto stubborn = stubborn_.get();
+    std::erase_if(stubborn, [&](pid_t pid) { return !listed.contains(pid); });
+    stubborn_.set(std::move(stubborn));
+}
+
+void PortStore::scheduleTimer() {
+    if (!isLive_) return;
+    delete timer_;
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::CoarseTimer);
+    timer_->setInterval(isPanelOpen_ ? openInterval : closedInterval);
+    connect(timer_, &QTimer::timeout, this, &PortStore::refresh);
+    timer_->start();
+}
+
+void PortStore::setPanelOpen(bool open) {
+    if (open == isPanelOpen_) return;
+    isPanelOpen_ = open;
+    scheduleTimer();
+    if (open && isLive_ && !isScanning_) startScan(true);
+}
+
+std::vector<Server> PortStore::visible() const {
+    return tarnwick::visible(servers_.get(), prefs_.hiddenPorts().get(),
+                             prefs_.showAllApps().get());
+}
+
+} // namespace tarnwick

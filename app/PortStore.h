@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ObservableObject.h"
+#include "Observed.h"
+#include "PortStoreServices.h"
+#include "Preferences.h"
+
+#include <QTimer>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// The application's model and main loop: the servers of the last scan, the stops and container
+// actions in progress, and the LAN address. Rescans every 5 s, every 2 s while the panel is
+// open, one scan at a time off the main thread. Everything here lives on the main thread.
+class PortStore final : public ObservableObject {
+    Q_OBJECT
+public:
+    static constexpr int closedInterval = 5000; // ms
+    static constexpr int openInterval = 2000;
+    static constexpr const char* previewAddress = "192.168.1.24";
+
+    // A preview list makes a store that never scans and shows that list.
+    explicit PortStore(Preferences& prefs,
+                       std::optional<std::vector<Server>> preview = std::nullopt,
+                       PortStoreServices services = PortStoreServices::system(),
+                       QObject* parent = nullptr);
+
+    const Observed<std::vector<Server>>& servers() const { return servers_; }
+    const Observed<std::map<pid_t, Timestamp>>& stopping() const { return stopping_; }
+    const Observed<std::set<pid_t>>& stubborn() const { return stubborn_; }
+    const Observed<std::set<std::string>>& busyContainers() const { return busyContainers_; }
+    const Observed<std::optional<std::string>>& networkAddress() const { return networkAddress_; }
+    Preferences& prefs() const { return prefs_; }
+    bool isLive() const { return isLive_; }
+    bool isScanning() const { return isScanning_; }
+    bool isPanelOpen() const { return isPanelOpen_; }
+    // The running timer's interval in ms; 0 before the first scheduleTimer.
+    int timerInterval() const { return timer_ ? timer_->interval() : 0; }
+
+    void refresh();
+    void scheduleTimer();
+    void setPanelOpen(bool open);
+
+    // What the panel lists: hidden ports removed, then background servers and ordinary apps
+    // left out unless every app is asked for.
+    std::vector<Server> visible() const;
+
+    // The user's actions on servers.
+    void stop(const Server& server);
+    void forceStop(const Server& server);
+    bool isStopping(const Server& server) const;
+    void open(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
+    void copyAddress(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
+    void showInFinder(const Server& server);
+    std::optional<std::string> networkURL(const Server& server,
+                                          std::optional<std::uint16_t> port = std::nullopt) const;
+
+    // The user's actions on containers.
+    void stop(const Container& container);
+    void restart(const Container& container);
+    void open(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
+    void copyAddress(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
+    std::optional<std::string> networkURL(const Container& container, const Server& server) const;
+
+private:
+    void startScan(bool withContainers);
+    void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
+    void run(const Container& container, std::function<bool(const Container&)> action);
+    void after(double seconds, std::function<void()> step);
+
+    Preferences& prefs_;
+    PortStoreServices services_;
+    Observed<std::vector<Server>> servers_;
+    Observed<std::map<pid_t, Timestamp>> stopping_;
+    Observed<std::set<pid_t>> stubborn_;
+    Observed<std::set<std::string>> busyContainers_;
+    Observed<std::optional<std::string>> networkAddress_;
+    bool isLive_ = true;
+    bool isScanning_ = false;
+    bool isPanelOpen_ = false;
+    QTimer* timer_ = nullptr;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,141 @@
+#include "PortStore.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <array>
+
+namespace tarnwick {
+
+namespace {
+// When a stop is looked at again, counted from the moment it was asked for.
+constexpr std::array<double, 3> stopChecks{0.4, 1.2, 3.0};
+constexpr double stubbornCheck = 3.0;
+constexpr double afterForceStop = 0.3;
+
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string containerURL(const Container& container, std::optional<std::uint16_t> port,
+                         const std::string& host) {
+    const auto chosen = port ? *port : (container.ports.empty() ? 0 : container.ports.front());
+    return "http://" + host + ":" + std::to_string(chosen);
+}
+} // namespace
+
+void PortStore::after(double seconds, std::function<void()> step) {
+    // The store is the timer's context: a step never runs once the store is gone.
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, this, std::move(step));
+}
+
+void PortStore::stop(const Server& server) {
+    if (!server.canStop() || stopping_->contains(server.pid)) return;
+    services_.stop(server, servers_.get());
+    auto stopping = stopping_.get();
+    stopping[server.pid] = services_.now();
+    stopping_.set(std::move(stopping));
+    auto stubborn = stubborn_.get();
+    stubborn.erase(server.pid);
+    stubborn_.set(std::move(stubborn));
+    for (const auto delay : stopChecks) {
+        after(delay, [this, pid = server.pid, delay] {
+            if (delay == stubbornCheck && stopping_->contains(pid) && services_.isAlive(pid)) {
+                auto stubborn = stubborn_.get();
+                stubborn.insert(pid);
+                stubborn_.set(std::move(stubborn));
+            }
+            refresh();
+        });
+    }
+}
+
+void PortStore::forceStop(const Server& server) {
+    services_.forceStop(server);
+    auto stubborn = stubborn_.get();
+    stubborn.erase(server.pid);
+    stubborn_.set(std::move(stubborn));
+    auto stopping = stopping_.get();
+    stopping[server.pid] = services_.now();
+    stopping_.set(std::move(stopping));
+    after(afterForceStop, [this] { refresh(); });
+}
+
+bool PortStore::isStopping(const Server& server) const {
+    return stopping_->contains(server.pid) && !stubborn_->contains(server.pid);
+}
+
+void PortStore::stop(const Container& container) {
+    run(container, services_.stopContainer);
+}
+
+void PortStore::restart(const Container& container) {
+    run(container, services_.restartContainer);
+}
+
+void PortStore::run(const Container& container, std::function<bool(const Container&)> action) {
+    if (busyContainers_->contains(container.id)) return; // one action per container at a time
+    auto busy = busyContainers_.get();
+    busy.insert(container.id);
+    busyContainers_.set(std::move(busy));
+    QPointer<PortStore> store(this);
+    QThreadPool::globalInstance()->start(
+        QRunnable::create([store, container, action = std::move(action)] {
+            action(container);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [store, id = container.id] {
+                    if (!store) return;
+                    auto busy = store->busyContainers_.get();
+                    busy.erase(id);
+                    store->busyContainers_.set(std::move(busy));
+                    store->refresh();
+                },
+                Qt::QueuedConnection);
+        }));
+}
+
+void PortStore::open(const Server& server, std::optional<std::uint16_t> port) {
+    if (!server.isWeb()) return copyAddress(server, port);
+    const QUrl url(text(server.url(port, "localhost")));
+    if (url.isValid()) services_.desktop.openUrl(url);
+}
+
+void PortStore::copyAddress(const Server& server, std::optional<std::uint16_t> port) {
+    services_.desktop.setClipboardText(
+        text(server.isWeb() ? server.url(port, "localhost") : server.address(port, "localhost")));
+}
+
+void PortStore::showInFinder(const Server& server) {
+    if (!server.projectPath) return;
+    if (server.isApp())
+        services_.desktop.revealFile(text(*server.projectPath));
+    else
+        services_.desktop.openFolder(text(*server.projectPath));
+}
+
+std::optional<std::string> PortStore::networkURL(const Server& server,
+                                                 std::optional<std::uint16_t> port) const {
+    const auto& host = networkAddress_.get();
+    if (!server.isReachableFromNetwork || !host) return std::nullopt;
+    return server.isWeb() ? server.url(port, *host) : server.address(port, *host);
+}
+
+void PortStore::open(const Container& container, std::optional<std::uint16_t> port) {
+    const QUrl url(text(containerURL(container, port, "localhost")));
+    if (url.isValid()) services_.desktop.openUrl(url);
+}
+
+void PortStore::copyAddress(const Container& container, std::optional<std::uint16_t> port) {
+    services_.desktop.setClipboardText(text(containerURL(container, port, "localhost")));
+}
+
+std::optional<std::string> PortStore::networkURL(const Container& container,
+                                                 const Server& server) const {
+    const auto& host = networkAddress_.get();
+    if (!server.isReachableFromNetwork || !host) return std::nullopt;
+    return containerURL(container, std::nullopt, *host);
+}
+
+} // namespace tarnwick

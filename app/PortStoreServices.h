@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Desktop.h"
+#include "tarnwick/Container.h"
+#include "tarnwick/Server.h"
+#include "tarnwick/Timestamp.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarnwick {
+
+// Everything the store reaches outside itself, so tests can stand in for any of it.
+struct PortStoreServices {
+    std::function<std::string()> home;
+    std::function<std::vector<Server>(const std::string& home, bool containers)> scan;
+    std::function<std::optional<std::string>()> networkAddress;
+    std::function<Timestamp()> now;
+    std::function<bool(const Server&, const std::vector<Server>&)> stop;
+    std::function<bool(const Server&)> forceStop;
+    std::function<bool(pid_t)> isAlive;
+    std::function<bool(const Container&)> stopContainer;
+    std::function<bool(const Container&)> restartContainer;
+    Desktop desktop;
+
+    // The real scanner, stopper, engine client, clock and desktop.
+    static PortStoreServices system();
+};
+
+} // namespace tarnwick

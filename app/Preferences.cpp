@@ -1,0 +1,51 @@
+#include "Preferences.h"
+
+#include "tarnwick/StoredPreferences.h"
+
+namespace tarnwick {
+
+Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, QObject* parent)
+    : Preferences(defaults, StoredPreferences::load(*defaults), parent) {}
+
+Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
+                         QObject* parent)
+    : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
+      showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
+      expanded_(this, stored.expanded) {}
+
+Preferences& Preferences::shared() {
+    static Preferences* instance =
+        new Preferences(std::make_shared<DefaultsStore>(DefaultsStore::defaultPath()));
+    return *instance;
+}
+
+void Preferences::setShowCount(bool value) {
+    showCount_.set(value);
+    defaults_->setBoolean(StoredPreferences::showCountKey, value);
+}
+
+void Preferences::setShowAllApps(bool value) {
+    showAllApps_.set(value);
+    defaults_->setBoolean(StoredPreferences::showAllAppsKey, value);
+}
+
+void Preferences::setHidden(std::uint16_t port, bool hidden) {
+    auto ports = hiddenPorts_.get();
+    if (hidden)
+        ports.insert(port);
+    else
+        ports.erase(port);
+    hiddenPorts_.set(ports);
+    defaults_->setIntegers(StoredPreferences::hiddenPortsKey,
+                           std::vector<std::int64_t>(ports.begin(), ports.end()));
+}
+
+void Preferences::toggleExpanded(const std::string& id) {
+    auto rows = expanded_.get();
+    if (!rows.erase(id)) rows.insert(id);
+    expanded_.set(rows);
+    defaults_->setStrings(StoredPreferences::expandedRowsKey,
+                          std::vector<std::string>(rows.begin(), rows.end()));
+}
+
+} // namespace tarnwick

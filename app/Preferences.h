@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ObservableObject.h"
+#include "Observed.h"
+#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/StoredPreferences.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace tarnwick {
+
+// The application's settings, loaded once from the defaults store and written back on every
+// change. Belongs to the main thread.
+class Preferences final : public ObservableObject {
+    Q_OBJECT
+public:
+    explicit Preferences(std::shared_ptr<DefaultsStore> defaults, QObject* parent = nullptr);
+
+    // The one instance of the running program, on the user's defaults file.
+    static Preferences& shared();
+
+    DefaultsStore& defaults() { return *defaults_; }
+
+    const Observed<bool>& showCount() const { return showCount_; }
+    const Observed<bool>& showAllApps() const { return showAllApps_; }
+    const Observed<std::set<std::uint16_t>>& hiddenPorts() const { return hiddenPorts_; }
+    const Observed<std::set<std::string>>& expanded() const { return expanded_; }
+
+    void setShowCount(bool value);
+    void setShowAllApps(bool value);
+    // Hides a port, or shows it again; writes the whole set, ascending, on every call.
+    void setHidden(std::uint16_t port, bool hidden);
+    // Flips whether the row keyed id is expanded; writes the set on every call.
+    void toggleExpanded(const std::string& id);
+
+private:
+    Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
+                QObject* parent);
+
+    std::shared_ptr<DefaultsStore> defaults_;
+    Observed<bool> showCount_;
+    Observed<bool> showAllApps_;
+    Observed<std::set<std::uint16_t>> hiddenPorts_;
+    Observed<std::set<std::string>> expanded_;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,16 @@
+#include "tarnwick/StoredPreferences.h"
+
+namespace tarnwick {
+
+StoredPreferences StoredPreferences::load(const DefaultsStore& store) {
+    StoredPreferences p;
+    p.showCount = store.boolean(showCountKey).value_or(true);
+    p.showAllApps = store.boolean(showAllAppsKey).value_or(false);
+    for (const auto& key : store.strings(expandedRowsKey).value_or(std::vector<std::string>{}))
+        p.expanded.insert(key);
+    for (const auto port : store.integers(hiddenPortsKey).value_or(std::vector<std::int64_t>{}))
+        if (port >= 0 && port <= 65535) p.hiddenPorts.insert(static_cast<std::uint16_t>(port));
+    return p;
+}
+
+} // namespace tarnwick

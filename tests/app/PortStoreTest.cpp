@@ -1,0 +1,383 @@
+#include "PortStore.h"
+
+#include "ChildProcess.h"
+#include "TestRecords.h"
+#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/ProcessReader.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+
+using namespace tarnwick;
+
+namespace {
+
+// Stands in for the scanner, stopper, engines and desktop, and records what the store asked.
+struct Fakes {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> scans; // withContainers of each scan, in order
+    std::vector<Server> list;
+    std::optional<std::string> address;
+    bool holdScans = false;
+    bool holdEngine = false;
+    std::vector<pid_t> stopped, killed;
+    std::vector<std::string> engineCalls;
+    bool alive = true;
+    std::vector<QString> opened, copied, revealed, folders;
+
+    void release() {
+        std::lock_guard lock(mutex);
+        holdScans = holdEngine = false;
+        changed.notify_all();
+    }
+    std::size_t scanCount() {
+        std::lock_guard lock(mutex);
+        return scans.size();
+    }
+
+    PortStoreServices services() {
+        return PortStoreServices{
+            [] { return std::string("/home/u"); },
+            [this](const std::string&, bool containers) {
+                std::unique_lock lock(mutex);
+                scans.push_back(containers);
+                changed.wait(lock, [this] { return !holdScans; });
+                return list;
+            },
+            [this] {
+                std::lock_guard lock(mutex);
+                return address;
+            },
+            [] { return timestampFromSeconds(1'800'000'000); },
+            [this](const Server& s, const std::vector<Server>&) {
+                stopped.push_back(s.pid);
+                return true;
+            },
+            [this](const Server& s) {
+                killed.push_back(s.pid);
+                return true;
+            },
+            [this](pid_t) { return alive; },
+            [this](const Container& c) {
+                std::unique_lock lock(mutex);
+                engineCalls.push_back("stop " + c.id);
+                changed.wait(lock, [this] { return !holdEngine; });
+                return true;
+            },
+            [this](const Container& c) {
+                std::lock_guard lock(mutex);
+                engineCalls.push_back("restart " + c.id);
+                return true;
+            },
+            Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
+                    [this](const QString& text) { copied.push_back(text); },
+                    [this](const QString& path) { revealed.push_back(path); },
+                    [this](const QString& path) { folders.push_back(path); }},
+        };
+    }
+};
+
+} // namespace
+
+class PortStoreTest final : public QObject {
+    Q_OBJECT
+
+    std::string directory;
+    std::unique_ptr<Preferences> prefs;
+    Fakes fakes;
+
+    std::unique_ptr<PortStore> liveStore() {
+        return std::make_unique<PortStore>(*prefs, std::nullopt, fakes.services());
+    }
+    void settle(PortStore& store) { QTRY_VERIFY_WITH_TIMEOUT(!store.isScanning(), 5000); }
+
+private slots:
+    void init() {
+        char pattern[] = "/tmp/tarnwick-store-XXXXXX";
+        directory = ::mkdtemp(pattern);
+        prefs = std::make_unique<Preferences>(
+            std::make_shared<DefaultsStore>(directory + "/defaults.json"));
+        fakes.release();
+        std::lock_guard lock(fakes.mutex);
+        fakes.scans.clear();
+        fakes.list.clear();
+        fakes.address.reset();
+        fakes.stopped.clear();
+        fakes.killed.clear();
+        fakes.engineCalls.clear();
+        fakes.alive = true;
+        fakes.opened.clear();
+        fakes.copied.clear();
+        fakes.revealed.clear();
+        fakes.folders.clear();
+    }
+    void cleanup() {
+        fakes.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        std::filesystem::remove_all(directory);
+    }
+
+    void panelOpeningAndClosingDrivesScansAndTimer() {
+        auto store = liveStore();
+        QCOMPARE(store->timerInterval(), 0);
+        fakes.holdScans = true;
+        store->refresh();
+        store->scheduleTimer();
+        QCOMPARE(store->timerInterval(), PortStore::closedInterval);
+        QTRY_COMPARE(fakes.scanCount(), 1u);
+        QCOMPARE(fakes.scans[0], false); // the first scan never asks the engines
+
+        store->setPanelOpen(true); // a scan is in flight: no second one, but a faster timer
+        QCOMPARE(store->timerInterval(), PortStore::openInterval);
+        store->refresh();
+        QTest::qWait(50);
+        QCOMPARE(fakes.scanCount(), 1u);
+        fakes.release();
+        settle(*store);
+
+        store->refresh(); // the next tick asks the engines while the panel is open
+        settle(*store);
+        QCOMPARE(fakes.scans.back(), true);
+
+        store->setPanelOpen(false);
+        QCOMPARE(store->timerInterval(), PortStore::closedInterval);
+        QTest::qWait(50);
+        QCOMPARE(fakes.scanCount(), 2u); // closing starts no scan
+        store->setPanelOpen(false);
+        QCOMPARE(fakes.scanCount(), 2u);
+
+        store->setPanelOpen(true); // opening when idle scans at once, with containers
+        QTRY_COMPARE(fakes.scanCount(), 3u);
+        QCOMPARE(fakes.scans.back(), true);
+        settle(*store);
+    }
+
+    void containersSurviveClosedPanelScansByPid() {
+        auto store = liveStore();
+        auto withContainer = testServer(10, {8080});
+        withContainer.containers = {testContainer("c1", {8080})};
+        fakes.list = {withContainer, testServer(11, {9000})};
+        store->setPanelOpen(true);
+        settle(*store);
+        store->setPanelOpen(false);
+
+        fakes.list = {testServer(10, {8080}), testServer(11, {9000}), testServer(12, {7000})};
+        store->refresh();
+        settle(*store);
+        const auto& servers = store->servers().get();
+        QCOMPARE(servers.size(), 3u);
+        QCOMPARE(servers[0].containers.size(), 1u); // pid 10 keeps its container
+        QVERIFY(servers[1].containers.empty());
+        QVERIFY(servers[2].containers.empty());
+
+        fakes.list = {testServer(13, {8080})}; // a new process on the same port shows none
+        store->refresh();
+        settle(*store);
+        QVERIFY(store->servers()->at(0).containers.empty());
+    }
+
+    void unchangedListIsNotReassignedButStopStateIsPruned() {
+        auto store = liveStore();
+        fakes.list = {testServer(10, {3000}), testServer(11, {4000})};
+        fakes.address = "10.0.0.5";
+        store->refresh();
+        settle(*store);
+        QCOMPARE(store->networkAddress().get(), std::optional<std::string>("10.0.0.5"));
+
+        int serverAssignments = 0, willChange = 0;
+        store->servers().subscribe(this, [&](const auto&) { ++serverAssignments; });
+        connect(store.get(), &ObservableObject::willChange, this, [&] { ++willChange; });
+        store->stop(store->servers()->at(0));
+        store->stop(store->servers()->at(1));
+        QCOMPARE(fakes.stopped, (std::vector<pid_t>{10, 11}));
+        willChange = 0;
+        serverAssignments = 0;
+
+        fakes.list = {testServer(10, {3000})}; // 11 is gone
+        store->refresh();
+        settle(*store);
+        QCOMPARE(serverAssignments, 1);
+        QVERIFY(store->stopping()->contains(10));
+        QVERIFY(!store->stopping()->contains(11));
+
+        willChange = 0;
+        store->refresh(); // the same list again
+        settle(*store);
+        QCOMPARE(serverAssignments, 1);
+        QVERIFY(willChange >= 2); // stopping and stubborn are assigned on every apply
+    }
+
+    void visibleFollowsPreferencesAtOnce() {
+        const std::vector<Server> preview{
+            testServer(1, {3000}), testServer(2, {52000}),
+            testServer(3, {7000}, ServerKind::app("Editor", "/opt/Editor.app", false)),
+            testServer(4, {5432}, ServerKind::database())};
+        PortStore store(*prefs, preview, fakes.services());
+        QCOMPARE(store.visible().size(), 2u);
+        QSignalSpy spy(&store, &ObservableObject::willChange);
+        prefs->setShowAllApps(true);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(store.visible().size(), 4u);
+        prefs->setHidden(3000, true);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(store.visible().size(), 3u);
+        prefs->toggleExpanded("1"); // not part of the visible list
+        QCOMPARE(spy.count(), 2);
+
+        // A preview never scans and has the sample address.
+        store.refresh();
+        store.scheduleTimer();
+        store.setPanelOpen(true);
+        QTest::qWait(20);
+        QCOMPARE(fakes.scanCount(), 0u);
+        QCOMPARE(store.timerInterval(), 0);
+        QCOMPARE(store.networkAddress().get(),
+                 std::optional<std::string>(PortStore::previewAddress));
+    }
+
+    void stopIsFollowedToStubbornThenForceStopped() {
+        auto store = liveStore();
+        fakes.list = {testServer(10, {3000}),
+                      testServer(20, {3001}, ServerKind::app("Editor", "/opt/Editor.app", true))};
+        store->refresh();
+        settle(*store);
+        const auto target = store->servers()->at(0);
+        store->stop(store->servers()->at(1)); // an app: nothing at all
+        QVERIFY(fakes.stopped.empty());
+        QVERIFY(store->stopping()->empty());
+
+        QElapsedTimer clock;
+        clock.start();
+        store->stop(target);
+        store->stop(target); // already being followed
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
+        QVERIFY(store->isStopping(target));
+        QTRY_VERIFY_WITH_TIMEOUT(store->stubborn()->contains(10), 5000);
+        QVERIFY(clock.elapsed() >= 2900);
+        QVERIFY(!store->isStopping(target));
+        QVERIFY(fakes.scanCount() >= 3u); // rescans at 0.4, 1.2 and 3.0 s
+        store->stop(target);
+        QCOMPARE(fakes.stopped.size(), 1u);
+
+        settle(*store);
+        const auto before = fakes.scanCount();
+        store->forceStop(target);
+        QCOMPARE(fakes.killed, std::vector<pid_t>{10});
+        QVERIFY(!store->stubborn()->contains(10));
+        QVERIFY(store->isStopping(target));
+        QTRY_VERIFY_WITH_TIMEOUT(fakes.scanCount() > before, 1000);
+    }
+
+    void serverThatExitsIsNotMarkedStubborn() {
+        auto store = liveStore();
+        fakes.list = {testServer(10, {3000})};
+        store->refresh();
+        settle(*store);
+        store->stop(store->servers()->at(0));
+        fakes.list = {};
+        fakes.alive = false;
+        QTRY_VERIFY_WITH_TIMEOUT(store->servers()->empty(), 2000);
+        QVERIFY(store->stopping()->empty());
+        QTest::qWait(2700);
+        QVERIFY(store->stubborn()->empty());
+    }
+
+    void containerActionsOneAtATime() {
+        auto store = liveStore();
+        const auto c = testContainer("abc", {8080});
+        fakes.holdEngine = true;
+        store->stop(c);
+        QVERIFY(store->busyContainers()->contains("abc"));
+        store->restart(c); // ignored while the stop is in flight
+        QTRY_COMPARE(fakes.engineCalls.size(), 1u);
+        fakes.release();
+        QTRY_VERIFY(store->busyContainers()->empty());
+        QCOMPARE(fakes.engineCalls, std::vector<std::string>{"stop abc"});
+        QTRY_VERIFY(fakes.scanCount() >= 1u); // the store rescans once the engine answered
+        settle(*store);
+        store->restart(c);
+        QTRY_COMPARE(fakes.engineCalls.size(), 2u);
+        QTRY_VERIFY(store->busyContainers()->empty());
+    }
+
+    void openCopyRevealAndNetworkAddresses() {
+        auto web = testServer(10, {3000, 3001});
+        auto db = testServer(11, {5432}, ServerKind::database());
+        db.isReachableFromNetwork = true;
+        web.projectPath = "/home/u/shop";
+        auto app = testServer(12, {7000}, ServerKind::app("Editor", "/opt/Editor.app", true));
+        app.projectPath = "/opt/Editor.app";
+        PortStore store(*prefs, std::vector<Server>{web, db, app}, fakes.services());
+
+        store.open(db);
+        QVERIFY(fakes.opened.empty());
+        QCOMPARE(fakes.copied, std::vector<QString>{"localhost:5432"});
+        store.open(web, 3001);
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:3001"));
+        store.copyAddress(web);
+        QCOMPARE(fakes.copied.back(), QString("http://localhost:3000"));
+        store.open(testContainer("c", {8081}));
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:8081"));
+        store.copyAddress(testContainer("c", {8081, 9000}), 9000);
+        QCOMPARE(fakes.copied.back(), QString("http://localhost:9000"));
+
+        store.showInFinder(web);
+        store.showInFinder(app);
+        store.showInFinder(testServer(13, {1}));
+        QCOMPARE(fakes.folders, std::vector<QString>{"/home/u/shop"});
+        QCOMPARE(fakes.revealed, std::vector<QString>{"/opt/Editor.app"});
+
+        QCOMPARE(store.networkURL(web), std::nullopt); // loopback only
+        QCOMPARE(store.networkURL(db), std::optional<std::string>("192.168.1.24:5432"));
+        auto reachable = web;
+        reachable.isReachableFromNetwork = true;
+        QCOMPARE(store.networkURL(reachable, 3001),
+                 std::optional<std::string>("http://192.168.1.24:3001"));
+        QCOMPARE(store.networkURL(testContainer("c", {8081}), reachable),
+                 std::optional<std::string>("http://192.168.1.24:8081"));
+        QCOMPARE(store.networkURL(testContainer("c", {8081}), web), std::nullopt);
+
+        auto live = liveStore(); // no LAN address at all
+        QCOMPARE(live->networkURL(reachable), std::nullopt);
+    }
+
+    void realServerAppearsAndIsStopped() {
+        PortStore store(*prefs);
+        char pattern[] = "/tmp/tarnwick-signals-XXXXXX";
+        const std::string records = ::mkdtemp(pattern);
+        ChildProcess listener(
+            {"python3", TARNWICK_LISTENER_SCRIPT, records + "/record", "--listen", "127.0.0.1:0"},
+            ChildProcess::Options::leadingGroup());
+        std::istringstream ready(listener.readLine().value_or(""));
+        std::string word;
+        pid_t pid = 0;
+        ready >> word >> pid;
+        QVERIFY(pid > 0);
+
+        const auto find = [&]() -> std::optional<Server> {
+            for (const auto& s : store.servers().get())
+                if (s.pid == pid) return s;
+            return std::nullopt;
+        };
+        store.scheduleTimer();
+        store.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(find().has_value(), 10000);
+        store.stop(*find());
+        QVERIFY(store.isStopping(*find()));
+        QTRY_VERIFY_WITH_TIMEOUT(!find().has_value(), 5000);
+        QVERIFY(store.stopping()->empty());
+        QVERIFY(!ProcessReader::isAlive(pid));
+        std::filesystem::remove_all(records);
+    }
+};
+
+QTEST_GUILESS_MAIN(PortStoreTest)
+#include "PortStoreTest.moc"

@@ -1,0 +1,95 @@
+#include "Preferences.h"
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+using namespace tarnwick;
+
+class PreferencesTest final : public QObject {
+    Q_OBJECT
+
+    std::string directory;
+    std::string path() const { return directory + "/defaults.json"; }
+    nlohmann::json stored() const {
+        std::ifstream in(path());
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str(), nullptr, false);
+    }
+    void store(const std::string& text) const { std::ofstream(path()) << text; }
+    std::unique_ptr<Preferences> make() const {
+        return std::make_unique<Preferences>(std::make_shared<DefaultsStore>(path()));
+    }
+
+private slots:
+    void init() {
+        char pattern[] = "/tmp/tarnwick-prefs-XXXXXX";
+        directory = ::mkdtemp(pattern);
+    }
+    void cleanup() { std::filesystem::remove_all(directory); }
+
+    void loadsStoredValuesAndDefaults() {
+        auto empty = make();
+        QCOMPARE(empty->showCount().get(), true);
+        QCOMPARE(empty->showAllApps().get(), false);
+        QVERIFY(empty->hiddenPorts()->empty());
+        QVERIFY(empty->expanded()->empty());
+
+        store(
+            R"({"hiddenPorts": [80, -1, 70000, 3000], "showCount": "yes", "expandedRows": ["4242"]})");
+        auto loaded = make();
+        QCOMPARE(loaded->hiddenPorts().get(), (std::set<std::uint16_t>{80, 3000}));
+        QCOMPARE(loaded->showCount().get(), true);
+        QCOMPARE(loaded->expanded().get(), (std::set<std::string>{"4242"}));
+    }
+
+    void everyAssignmentNotifiesAndWrites() {
+        auto prefs = make();
+        int willChange = 0;
+        connect(prefs.get(), &ObservableObject::willChange, this, [&] { ++willChange; });
+        std::vector<bool> seen;
+        prefs->showCount().subscribe(this, [&](bool value) { seen.push_back(value); });
+        QCOMPARE(seen, std::vector<bool>{true}); // the current value, at once
+
+        prefs->setShowCount(true); // unchanged, still notified and written
+        QCOMPARE(seen, (std::vector<bool>{true, true}));
+        QCOMPARE(willChange, 1);
+        QVERIFY(stored()["showCount"] == true);
+
+        prefs->setShowAllApps(true);
+        QVERIFY(stored()["showAllApps"] == true);
+        QCOMPARE(willChange, 2);
+    }
+
+    void hidingPortsKeepsThemSortedAndRewrites() {
+        auto prefs = make();
+        std::vector<std::set<std::uint16_t>> seen;
+        prefs->hiddenPorts().subscribe(this, [&](const auto& ports) { seen.push_back(ports); });
+        prefs->setHidden(8080, true);
+        prefs->setHidden(3000, true);
+        QVERIFY(stored()["hiddenPorts"] == nlohmann::json({3000, 8080}));
+        prefs->setHidden(3000, true); // already hidden: same set, still written and notified
+        prefs->setHidden(9999, false);
+        QCOMPARE(seen.size(), 5u);
+        QCOMPARE(seen.back(), (std::set<std::uint16_t>{3000, 8080}));
+        prefs->setHidden(0, true);
+        prefs->setHidden(65535, true);
+        prefs->setHidden(8080, false);
+        QCOMPARE(make()->hiddenPorts().get(), (std::set<std::uint16_t>{0, 3000, 65535}));
+    }
+
+    void togglingTwiceRestoresAndWritesBothTimes() {
+        auto prefs = make();
+        prefs->toggleExpanded("123");
+        QVERIFY(stored()["expandedRows"] == nlohmann::json({"123"}));
+        prefs->toggleExpanded("123");
+        QVERIFY(stored()["expandedRows"] == nlohmann::json::array());
+        QVERIFY(prefs->expanded()->empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(PreferencesTest)
+#include "PreferencesTest.moc"
