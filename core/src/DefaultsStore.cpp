@@ -67,6 +67,12 @@ std::optional<bool> DefaultsStore::boolean(const std::string& key) const {
     return it->get<bool>();
 }
 
+std::optional<std::string> DefaultsStore::string(const std::string& key) const {
+    const auto it = object_.find(key);
+    if (it == object_.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
 std::optional<std::vector<std::int64_t>> DefaultsStore::integers(const std::string& key) const {
     const auto it = object_.find(key);
     if (it == object_.end() || !it->is_array()) return std::nullopt;
@@ -99,6 +105,10 @@ std::optional<std::vector<std::string>> DefaultsStore::strings(const std::string
 }
 
 bool DefaultsStore::setBoolean(const std::string& key, bool value) {
+    return set(key, value);
+}
+
+bool DefaultsStore::setString(const std::string& key, const std::string& value) {
     return set(key, value);
 }
 

@@ -22,6 +22,7 @@ public:
     const std::string& path() const { return path_; }
 
     std::optional<bool> boolean(const std::string& key) const;
+    std::optional<std::string> string(const std::string& key) const;
     // Absent unless the value is an array made wholly of integers.
     std::optional<std::vector<std::int64_t>> integers(const std::string& key) const;
     // Absent unless the value is an array made wholly of strings.
@@ -29,6 +30,7 @@ public:
 
     // Each assignment writes the file; false when the write failed (the value is kept in memory).
     bool setBoolean(const std::string& key, bool value);
+    bool setString(const std::string& key, const std::string& value);
     bool setIntegers(const std::string& key, const std::vector<std::int64_t>& value);
     bool setStrings(const std::string& key, const std::vector<std::string>& value);
 

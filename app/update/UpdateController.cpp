@@ -1,0 +1,225 @@
+#include "UpdateController.h"
+
+#include "Ed25519.h"
+#include "UpdateVersion.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tarnwick {
+
+namespace {
+
+// Feeds and downloads come over HTTPS; plain HTTP only from this machine itself.
+bool isAllowed(const QUrl& url) {
+    if (url.scheme() == "https") return true;
+    const auto host = url.host();
+    return url.scheme() == "http" && (host == "127.0.0.1" || host == "localhost" || host == "::1");
+}
+
+QString fileNameOf(const QUrl& url) {
+    auto name = url.fileName();
+    name.remove('/');
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("tarnwick-update") : name;
+}
+
+// An AppImage replaces the running file in one rename; anything else goes to the desktop's
+// handler for its type (a package installer, say).
+bool handOverToSystem(const QString& file) {
+    const auto appImage = qEnvironmentVariable("APPIMAGE");
+    if (!appImage.isEmpty() && file.endsWith(".AppImage")) {
+        const auto staged = appImage + ".new";
+        QFile::remove(staged);
+        if (!QFile::copy(file, staged)) return false;
+        QFile(staged).setPermissions(QFile(appImage).permissions() | QFileDevice::ExeOwner);
+        return ::rename(staged.toLocal8Bit().constData(), appImage.toLocal8Bit().constData()) == 0;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+} // namespace
+
+UpdateController::Hooks UpdateController::Hooks::system() {
+    return Hooks{[] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+                 handOverToSystem};
+}
+
+UpdateController::UpdateController(UpdateConfiguration configuration,
+                                   UpdateUserDriverDelegate* delegate, UpdatePresenter* presenter,
+                                   Hooks hooks, QObject* parent)
+    : QObject(parent), configuration_(std::move(configuration)), delegate_(delegate),
+      presenter_(presenter), hooks_(std::move(hooks)), settings_(configuration_.settingsPath) {
+    network_.setTransferTimeout(30000);
+    schedule_.setTimerType(Qt::VeryCoarseTimer);
+    connect(&schedule_, &QTimer::timeout, this, [this] {
+        schedule_.setInterval(configuration_.checkInterval);
+        if (automaticallyChecksForUpdates()) checkInBackground();
+    });
+}
+
+void UpdateController::startUpdater() {
+    if (!configuration_.isEnabled()) return;
+    schedule_.setInterval(configuration_.firstCheckDelay);
+    schedule_.start();
+}
+
+bool UpdateController::canCheckForUpdates() const {
+    return configuration_.isEnabled() && (phase_ == Phase::Idle || phase_ == Phase::Pending);
+}
+
+bool UpdateController::automaticallyChecksForUpdates() const {
+    return settings_.boolean(automaticKey).value_or(true);
+}
+
+void UpdateController::setAutomaticallyChecksForUpdates(bool on) {
+    settings_.setBoolean(automaticKey, on);
+}
+
+void UpdateController::checkForUpdates() {
+    check(true);
+}
+
+void UpdateController::checkInBackground() {
+    check(false);
+}
+
+void UpdateController::check(bool userInitiated) {
+    if (!canCheckForUpdates()) return;
+    if (phase_ == Phase::Pending) {
+        // A reminder is waiting: the user asking now is the user looking at it.
+        if (userInitiated) {
+            const auto item = *pending_;
+            userInitiated_ = true;
+            delegate_->willHandleShowingUpdate(true, item, UpdateState{true});
+            show(item);
+        }
+        return;
+    }
+    phase_ = Phase::Checking;
+    userInitiated_ = userInitiated;
+    if (!isAllowed(configuration_.feedUrl))
+        return fail("The update feed is not at a secure address.");
+    fetch(configuration_.feedUrl, maximumFeed, [this](std::optional<QByteArray> feed) {
+        if (!feed) return fail("The update server could not be reached.");
+        QUrl signatureUrl = configuration_.feedUrl;
+        signatureUrl.setPath(signatureUrl.path() + ".sig");
+        fetch(signatureUrl, 4096, [this, feed = *feed](std::optional<QByteArray> signature) {
+            if (!signature) return fail("The update server could not be reached.");
+            evaluate(feed, *signature);
+        });
+    });
+}
+
+void UpdateController::fetch(const QUrl& url, qint64 limit,
+                             std::function<void(std::optional<QByteArray>)> done) {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    auto* reply = network_.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, limit](qint64 received, qint64 total) {
+                if (received > limit || total > limit) reply->abort();
+            });
+    connect(reply, &QNetworkReply::finished, this, [reply, limit, done = std::move(done)] {
+        reply->deleteLater();
+        const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+            return done(std::nullopt);
+        auto body = reply->readAll();
+        if (body.size() > limit) return done(std::nullopt);
+        done(std::move(body));
+    });
+}
+
+void UpdateController::evaluate(const QByteArray& feed, const QByteArray& signature) {
+    const std::string_view feedBytes(feed.constData(), static_cast<std::size_t>(feed.size()));
+    if (!Ed25519::verify(
+            configuration_.publicKey, feedBytes,
+            std::string_view(signature.constData(), static_cast<std::size_t>(signature.size()))))
+        return fail("The update feed failed its signature check.");
+    const auto item = UpdateItem::parse(feedBytes);
+    if (!item) return fail("The update feed could not be read.");
+    const auto newer =
+        UpdateVersion::compare(item->version, configuration_.currentVersion).value_or(0) > 0;
+    const bool skipped = !userInitiated_ && skippedVersion() == item->version;
+    if (!newer || skipped) {
+        if (userInitiated_)
+            presenter_->showMessage("You’re up to date.", "Tarnwick " +
+                                                              configuration_.currentVersion +
+                                                              " is the newest version available.");
+        return finish();
+    }
+    if (userInitiated_) {
+        delegate_->willHandleShowingUpdate(true, *item, UpdateState{true});
+        return show(*item);
+    }
+    const bool handle =
+        !delegate_->supportsGentleScheduledUpdateReminders() ||
+        delegate_->shouldHandleShowingScheduledUpdate(*item, hooks_.immediateFocus());
+    delegate_->willHandleShowingUpdate(handle, *item, UpdateState{false});
+    if (handle) return show(*item);
+    phase_ = Phase::Pending;
+    pending_ = item;
+}
+
+void UpdateController::show(const UpdateItem& item) {
+    phase_ = Phase::Showing;
+    pending_.reset();
+    delegate_->didReceiveUserAttention(item);
+    presenter_->showUpdate(item, configuration_.currentVersion,
+                           [this, item](UpdatePresenter::Choice choice) { chosen(item, choice); });
+}
+
+void UpdateController::chosen(const UpdateItem& item, UpdatePresenter::Choice choice) {
+    if (phase_ != Phase::Showing) return;
+    if (choice == UpdatePresenter::Choice::Skip) settings_.setString(skippedKey, item.version);
+    if (choice == UpdatePresenter::Choice::Install) return install(item);
+    finish();
+}
+
+void UpdateController::install(const UpdateItem& item) {
+    phase_ = Phase::Installing;
+    userInitiated_ = true; // the user is waiting for this one
+    const QUrl url(QString::fromStdString(item.url));
+    if (!url.isValid() || !isAllowed(url)) return fail("The update is not at a secure address.");
+    fetch(url, maximumDownload, [this, item, url](std::optional<QByteArray> download) {
+        if (!download) return fail("The update could not be downloaded.");
+        if (!Ed25519::verify(
+                configuration_.publicKey,
+                std::string_view(download->constData(), static_cast<std::size_t>(download->size())),
+                item.signature))
+            return fail("The downloaded update failed its signature check.");
+        const auto directory =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/updates";
+        QDir().mkpath(directory);
+        QSaveFile file(directory + "/" + fileNameOf(url));
+        if (!file.open(QIODevice::WriteOnly) || file.write(*download) != download->size() ||
+            !file.commit())
+            return fail("The update could not be saved.");
+        if (!hooks_.handOver(file.fileName())) return fail("The update could not be opened.");
+        finish();
+    });
+}
+
+void UpdateController::fail(const std::string& sentence) {
+    if (userInitiated_) presenter_->showMessage("Update failed", sentence);
+    finish();
+}
+
+void UpdateController::finish() {
+    phase_ = Phase::Idle;
+    pending_.reset();
+    userInitiated_ = false;
+    delegate_->willFinishUpdateSession();
+    emit sessionFinished();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "UpdateConfiguration.h"
+#include "UpdateItem.h"
+#include "UpdatePresenter.h"
+#include "UpdateUserDriverDelegate.h"
+#include "tarnwick/DefaultsStore.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace tarnwick {
+
+// Tarnwick's own small update mechanism: checks a signed feed (scheduled once a day while
+// automatic checks are on, or when the user asks), offers a newer release, downloads it,
+// checks its signature and hands the verified file to the system. Nothing that fails a
+// signature check is ever offered or opened. Lives on the main thread; never blocks it.
+class UpdateController final : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<bool()> immediateFocus;              // whether the application is in front
+        std::function<bool(const QString& file)> handOver; // install a verified download
+
+        static Hooks system();
+    };
+
+    static constexpr qint64 maximumFeed = 1 << 20; // bytes
+    static constexpr qint64 maximumDownload = 512ll << 20;
+
+    UpdateController(UpdateConfiguration configuration, UpdateUserDriverDelegate* delegate,
+                     UpdatePresenter* presenter, Hooks hooks, QObject* parent = nullptr);
+
+    // Starts the schedule: the first check a few minutes from now, then once a day.
+    void startUpdater();
+    // A check the user asked for: its result is always shown.
+    void checkForUpdates();
+    // A scheduled check: silent unless it finds an update.
+    void checkInBackground();
+
+    bool canCheckForUpdates() const;
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool on);
+    std::optional<std::string> skippedVersion() const { return settings_.string(skippedKey); }
+
+signals:
+    void sessionFinished();
+
+private:
+    static constexpr const char* automaticKey = "automaticallyChecksForUpdates";
+    static constexpr const char* skippedKey = "skippedVersion";
+    enum class Phase { Idle, Checking, Pending, Showing, Installing };
+
+    void check(bool userInitiated);
+    void fetch(const QUrl& url, qint64 limit, std::function<void(std::optional<QByteArray>)> done);
+    void evaluate(const QByteArray& feed, const QByteArray& signature);
+    void show(const UpdateItem& item);
+    void chosen(const UpdateItem& item, UpdatePresenter::Choice choice);
+    void install(const UpdateItem& item);
+    void fail(const std::string& sentence);
+    void finish();
+
+    UpdateConfiguration configuration_;
+    UpdateUserDriverDelegate* delegate_;
+    UpdatePresenter* presenter_;
+    Hooks hooks_;
+    DefaultsStore settings_;
+    QNetworkAccessManager network_;
+    QTimer schedule_;
+    Phase phase_ = Phase::Idle;
+    bool userInitiated_ = false;
+    std::optional<UpdateItem> pending_;
+};
+
+} // namespace tarnwick
