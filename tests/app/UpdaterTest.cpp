@@ -274,6 +274,23 @@ private slots:
                                   10000);
     }
 
+    void appImageIsReplacedInPlace() {
+        const auto running = directory + "/Tarnwick.AppImage";
+        const auto verified = directory + "/Tarnwick-2.0.AppImage";
+        write(running, "old");
+        std::filesystem::permissions(running, std::filesystem::perms::owner_all);
+        write(verified, "new");
+        qputenv("APPIMAGE", QByteArray::fromStdString(running));
+        const bool replaced =
+            UpdateController::Hooks::system().handOver(QString::fromStdString(verified));
+        qunsetenv("APPIMAGE");
+        QVERIFY(replaced);
+        QCOMPARE(read(QString::fromStdString(running)), std::string("new"));
+        QVERIFY((std::filesystem::status(running).permissions() &
+                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
+        QVERIFY(!std::filesystem::exists(running + ".new"));
+    }
+
     void buildWithoutFeedIsDisabled() {
         auto updater = make(false);
         QVERIFY(!updater->controller().canCheckForUpdates());
