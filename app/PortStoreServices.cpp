@@ -1,19 +1,19 @@
 #include "PortStoreServices.h"
 
 #include "tarnwick/DockerClient.h"
+#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/NetworkAddress.h"
 #include "tarnwick/ProcessReader.h"
 #include "tarnwick/ServerScanner.h"
 #include "tarnwick/ServerStopper.h"
 
-#include <QDir>
 #include <chrono>
 
 namespace tarnwick {
 
 PortStoreServices PortStoreServices::system() {
     return PortStoreServices{
-        [] { return QDir::homePath().toStdString(); },
+        [] { return homeDirectory(); },
         [](const std::string& home, bool containers) {
             return ServerScanner::scan(home, containers);
         },

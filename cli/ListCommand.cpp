@@ -1,9 +1,9 @@
 #include "ListCommand.h"
 
-#include "Home.h"
 #include "ServerJson.h"
 #include "ServerTable.h"
 #include "tarnwick/DefaultsStore.h"
+#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/ServerScanner.h"
 #include "tarnwick/StoredPreferences.h"
 #include "tarnwick/Visibility.h"

@@ -1,8 +1,8 @@
 #include "StopCommand.h"
 
-#include "Home.h"
 #include "ServerTable.h"
 #include "tarnwick/Describer.h"
+#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
 #include "tarnwick/ServerScanner.h"

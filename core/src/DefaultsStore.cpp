@@ -1,12 +1,12 @@
 #include "tarnwick/DefaultsStore.h"
 
 #include "PathText.h"
+#include "tarnwick/HomeDirectory.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,14 +51,8 @@ DefaultsStore::DefaultsStore(std::string path) : path_(std::move(path)) {
 std::string DefaultsStore::defaultPath() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         return std::string(config) + "/tarnwick/defaults.json";
-    std::string home;
-    if (const char* value = std::getenv("HOME"); value != nullptr && value[0] == '/') {
-        home = value;
-    } else if (const passwd* entry = ::getpwuid(::getuid());
-               entry != nullptr && entry->pw_dir != nullptr) {
-        home = entry->pw_dir;
-    }
-    return home + "/.config/tarnwick/defaults.json";
+    const auto home = homeDirectory();
+    return (home == "/" ? "" : home) + "/.config/tarnwick/defaults.json";
 }
 
 std::optional<bool> DefaultsStore::boolean(const std::string& key) const {

@@ -1,10 +1,10 @@
-#include "Home.h"
+#include "tarnwick/HomeDirectory.h"
 
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
-namespace tarnwick::cli {
+namespace tarnwick {
 
 std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
@@ -13,4 +13,4 @@ std::string homeDirectory() {
     return "/";
 }
 
-} // namespace tarnwick::cli
+} // namespace tarnwick
