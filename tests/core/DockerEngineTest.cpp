@@ -1,5 +1,6 @@
 // Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
 // Skipped, with the reason, when the engine cannot run on this machine.
+#include "ChildProcess.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
 
@@ -7,8 +8,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -134,6 +137,27 @@ TEST_F(DockerEngine, ListStopRestart) {
     const auto listeners = ListenerScanner::scan(::getuid());
     EXPECT_TRUE(std::any_of(listeners.begin(), listeners.end(),
                             [&](const Listener& l) { return l.port == webPort; }));
+
+    // The command line finds the engine through a well-known place under the user's home and
+    // prints each container under the process that publishes its port.
+    std::filesystem::create_directories(directory + "/home/.docker/run");
+    ASSERT_EQ(::symlink(socket.c_str(), (directory + "/home/.docker/run/docker.sock").c_str()), 0);
+    ChildProcess::Options options;
+    options.environment = {"HOME=" + directory + "/home",
+                           "XDG_CONFIG_HOME=" + directory + "/home/.config"};
+    ChildProcess cli({TARNWICK_CLI, "list", "--all", "--containers", "--json"}, options);
+    const auto listed = nlohmann::json::parse(cli.readAll(), nullptr, false);
+    EXPECT_EQ(cli.wait(), 0);
+    bool underItsServer = false;
+    for (const auto& server : listed)
+        for (const auto& c : server["containers"])
+            if (c["name"] == "web1") {
+                underItsServer = std::find(server["ports"].begin(), server["ports"].end(),
+                                           webPort) != server["ports"].end();
+                EXPECT_EQ(c["ports"], nlohmann::json::array({webPort}));
+                EXPECT_EQ(c["composeProject"], nullptr);
+            }
+    EXPECT_TRUE(underItsServer) << listed.dump(1);
 
     const Container stopped = *web;
     EXPECT_TRUE(DockerClient::stop(stopped));
