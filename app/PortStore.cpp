@@ -1,14 +1,33 @@
 #include "PortStore.h"
 
+#include "MainThread.h"
 #include "tarnwick/Visibility.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tarnwick {
+
+namespace {
+
+// Scans run one at a time on their own thread, niced so a scan never competes with what the
+// user is doing. On Linux a nice value is per thread and cannot be raised back by an ordinary
+// user, so these threads are kept apart from the shared pool.
+QThreadPool& scanPool() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+void lowerThisThreadsPriority() {
+    static thread_local bool lowered = false;
+    if (!lowered) lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10) == 0;
+}
+
+} // namespace
 
 PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> preview,
                      PortStoreServices services, QObject* parent)
@@ -37,17 +56,15 @@ void PortStore::startScan(bool withContainers) {
     QPointer<PortStore> store(this);
     auto* task = QRunnable::create([store, withContainers, home = services_.home,
                                     scan = services_.scan, address = services_.networkAddress] {
-        QThread::currentThread()->setPriority(QThread::LowPriority);
+        lowerThisThreadsPriority();
         auto list = scan(home(), withContainers);
         auto lan = address();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+        onMainThread(
             [store, list = std::move(list), lan = std::move(lan), withContainers]() mutable {
                 if (store) store->apply(std::move(list), std::move(lan), withContainers);
-            },
-            Qt::QueuedConnection);
+            });
     });
-    QThreadPool::globalInstance()->start(task);
+    scanPool().start(task);
 }
 
 void PortStore::apply(std::vector<Server> list, std::optional<std::string> address,

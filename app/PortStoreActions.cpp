@@ -1,6 +1,6 @@
+#include "MainThread.h"
 #include "PortStore.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -83,16 +83,13 @@ void PortStore::run(const Container& container, std::function<bool(const Contain
     QThreadPool::globalInstance()->start(
         QRunnable::create([store, container, action = std::move(action)] {
             action(container);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [store, id = container.id] {
-                    if (!store) return;
-                    auto busy = store->busyContainers_.get();
-                    busy.erase(id);
-                    store->busyContainers_.set(std::move(busy));
-                    store->refresh();
-                },
-                Qt::QueuedConnection);
+            onMainThread([store, id = container.id] {
+                if (!store) return;
+                auto busy = store->busyContainers_.get();
+                busy.erase(id);
+                store->busyContainers_.set(std::move(busy));
+                store->refresh();
+            });
         }));
 }
 

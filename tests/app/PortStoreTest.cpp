@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarnwick;
 
@@ -23,6 +25,7 @@ struct Fakes {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<bool> scans; // withContainers of each scan, in order
+    int scanNiceness = 0;
     std::vector<Server> list;
     std::optional<std::string> address;
     bool holdScans = false;
@@ -48,6 +51,7 @@ struct Fakes {
             [this](const std::string&, bool containers) {
                 std::unique_lock lock(mutex);
                 scans.push_back(containers);
+                scanNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
                 changed.wait(lock, [this] { return !holdScans; });
                 return list;
             },
@@ -133,7 +137,8 @@ private slots:
         store->scheduleTimer();
         QCOMPARE(store->timerInterval(), PortStore::closedInterval);
         QTRY_COMPARE(fakes.scanCount(), 1u);
-        QCOMPARE(fakes.scans[0], false); // the first scan never asks the engines
+        QCOMPARE(fakes.scans[0], false);   // the first scan never asks the engines
+        QVERIFY(fakes.scanNiceness >= 10); // off the main thread, at a low priority
 
         store->setPanelOpen(true); // a scan is in flight: no second one, but a faster timer
         QCOMPARE(store->timerInterval(), PortStore::openInterval);
