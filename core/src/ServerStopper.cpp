@@ -25,9 +25,8 @@ bool signalTree(const Server& server, const PidHandle& serverHandle, int signal)
             continue;
         }
         const PidHandle handle(pid);
-        const auto process = ProcessReader::read(pid);
-        if (!process || std::find(tree.begin(), tree.end(), process->parentPID) == tree.end())
-            continue;
+        const auto parent = ProcessReader::parent(pid);
+        if (!parent || std::find(tree.begin(), tree.end(), *parent) == tree.end()) continue;
         delivered |= handle.send(signal);
     }
     return delivered;

@@ -1,6 +1,9 @@
 #include "PortStore.h"
 
 #include "ChildProcess.h"
+#include "SignalRecord.h"
+#include "TemporaryDirectory.h"
+#include "TestListener.h"
 #include "TestRecords.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
@@ -93,7 +96,7 @@ struct Fakes {
 class PortStoreTest final : public QObject {
     Q_OBJECT
 
-    std::string directory;
+    std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
     Fakes fakes;
 
@@ -104,10 +107,9 @@ class PortStoreTest final : public QObject {
 
 private slots:
     void init() {
-        char pattern[] = "/tmp/tarnwick-store-XXXXXX";
-        directory = ::mkdtemp(pattern);
+        directory = std::make_unique<TemporaryDirectory>("tarnwick-store");
         prefs = std::make_unique<Preferences>(
-            std::make_shared<DefaultsStore>(directory + "/defaults.json"));
+            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
         fakes.release();
         std::lock_guard lock(fakes.mutex);
         fakes.scans.clear();
@@ -126,7 +128,8 @@ private slots:
         fakes.release();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        std::filesystem::remove_all(directory);
+        prefs.reset();
+        directory.reset();
     }
 
     void panelOpeningAndClosingDrivesScansAndTimer() {
@@ -356,15 +359,10 @@ private slots:
 
     void realServerAppearsAndIsStopped() {
         PortStore store(*prefs);
-        char pattern[] = "/tmp/tarnwick-signals-XXXXXX";
-        const std::string records = ::mkdtemp(pattern);
-        ChildProcess listener(
-            {"python3", TARNWICK_LISTENER_SCRIPT, records + "/record", "--listen", "127.0.0.1:0"},
-            ChildProcess::Options::leadingGroup());
-        std::istringstream ready(listener.readLine().value_or(""));
-        std::string word;
-        pid_t pid = 0;
-        ready >> word >> pid;
+        SignalRecord record;
+        ChildProcess listener(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}),
+                              ChildProcess::Options::leadingGroup());
+        const auto pid = TestListener::ready(listener).pid;
         QVERIFY(pid > 0);
 
         const auto find = [&]() -> std::optional<Server> {
@@ -380,7 +378,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!find().has_value(), 5000);
         QVERIFY(store.stopping()->empty());
         QVERIFY(!ProcessReader::isAlive(pid));
-        std::filesystem::remove_all(records);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "TemporaryDirectory.h"
+
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +13,8 @@ using namespace tarnwick;
 class PreferencesTest final : public QObject {
     Q_OBJECT
 
-    std::string directory;
-    std::string path() const { return directory + "/defaults.json"; }
+    std::unique_ptr<TemporaryDirectory> directory;
+    std::string path() const { return directory->path() + "/defaults.json"; }
     nlohmann::json stored() const {
         std::ifstream in(path());
         std::stringstream text;
@@ -25,11 +27,8 @@ class PreferencesTest final : public QObject {
     }
 
 private slots:
-    void init() {
-        char pattern[] = "/tmp/tarnwick-prefs-XXXXXX";
-        directory = ::mkdtemp(pattern);
-    }
-    void cleanup() { std::filesystem::remove_all(directory); }
+    void init() { directory = std::make_unique<TemporaryDirectory>("tarnwick-prefs"); }
+    void cleanup() { directory.reset(); }
 
     void loadsStoredValuesAndDefaults() {
         auto empty = make();

@@ -1,6 +1,8 @@
 // Runs the real tarnwick binary against real servers started by the test.
 #include "ChildProcess.h"
 #include "SignalRecord.h"
+#include "TemporaryDirectory.h"
+#include "TestListener.h"
 #include "tarnwick/Describer.h"
 #include "tarnwick/ProcessReader.h"
 
@@ -26,12 +28,6 @@ struct Outcome {
 
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnwick-home-XXXXXX";
-        home = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(home); }
-
     Outcome tarnwick(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), TARNWICK_CLI);
         ChildProcess::Options options;
@@ -56,28 +52,9 @@ protected:
         return nullptr;
     }
 
-    std::vector<std::string> listener(const SignalRecord& record,
-                                      std::vector<std::string> extra) const {
-        std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path()};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return arguments;
-    }
-
-    std::string home;
+    TemporaryDirectory temporary{"tarnwick-home"};
+    const std::string home = temporary.path();
 };
-
-// "ready PID PORT..." from the test listener.
-std::pair<pid_t, std::vector<std::string>> ready(ChildProcess& process) {
-    const auto line = process.readLine();
-    std::istringstream words(line.value_or(""));
-    std::string word;
-    pid_t pid = 0;
-    words >> word >> pid;
-    std::vector<std::string> ports;
-    while (words >> word)
-        ports.push_back(word);
-    return {pid, ports};
-}
 
 // The user's listening (pid, port) pairs as ss sees them, system processes left out.
 std::set<std::pair<long, long>> fromSs() {
@@ -120,8 +97,9 @@ TEST_F(CommandLine, ListNamesRealServers) {
     ChildProcess http({"python3", "-m", "http.server", "0", "--bind", "127.0.0.1"},
                       ChildProcess::Options::inDirectory(web));
     SignalRecord record;
-    ChildProcess both(listener(record, {"--listen", "127.0.0.1:0", "--listen", "0.0.0.0:0"}));
-    const auto [bothPID, bothPorts] = ready(both);
+    ChildProcess both(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "0.0.0.0:0"}));
+    const auto [bothPID, bothPorts] = TestListener::ready(both);
     ASSERT_EQ(bothPorts.size(), 2u);
 
     nlohmann::json server;
@@ -168,11 +146,12 @@ TEST_F(CommandLine, ListNamesRealServers) {
 
 TEST_F(CommandLine, ListAgreesWithSs) {
     SignalRecord record;
-    ChildProcess one(listener(record, {"--listen", "127.0.0.1:0", "--listen", "[::1]:0"}));
-    ChildProcess two(listener(record, {"--listen", "0.0.0.0:0", "--workers", "1"}),
+    ChildProcess one(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "[::1]:0"}));
+    ChildProcess two(TestListener::arguments(record, {"--listen", "0.0.0.0:0", "--workers", "1"}),
                      ChildProcess::Options::leadingGroup());
-    ready(one);
-    ready(two);
+    TestListener::ready(one);
+    TestListener::ready(two);
     // Other processes may come and go meanwhile; agreement in one of a few tries is enough.
     std::set<std::pair<long, long>> ours, theirs;
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -186,8 +165,9 @@ TEST_F(CommandLine, ListAgreesWithSs) {
 
 TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     SignalRecord record;
-    ChildProcess server(listener(record, {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}));
-    const auto [pid, ports] = ready(server);
+    ChildProcess server(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}));
+    const auto [pid, ports] = TestListener::ready(server);
     ASSERT_EQ(ports.size(), 2u);
     std::filesystem::create_directories(home + "/.config/tarnwick");
     const auto settings = home + "/.config/tarnwick/defaults.json";
@@ -243,8 +223,8 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
     SignalRecord record;
     std::string port;
     {
-        ChildProcess gone(listener(record, {"--listen", "127.0.0.1:0"}));
-        port = ready(gone).second.at(0);
+        ChildProcess gone(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+        port = TestListener::ready(gone).ports.at(0);
     }
     const auto run = tarnwick({"stop", port});
     EXPECT_EQ(run.status, 1);
@@ -255,9 +235,9 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
 TEST_F(CommandLine, StopFollowsUpAndForceKills) {
     SignalRecord record;
     ChildProcess stubborn(
-        listener(record, {"--listen", "127.0.0.1:0", "--ignore", "--children", "1"}),
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--ignore", "--children", "1"}),
         ChildProcess::Options::leadingGroup());
-    const auto [pid, ports] = ready(stubborn);
+    const auto [pid, ports] = TestListener::ready(stubborn);
     const auto tree = ProcessReader::tree(pid);
     ASSERT_EQ(tree.size(), 2u);
 
@@ -279,9 +259,10 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
 
 TEST_F(CommandLine, StopsEveryServerOnAPort) {
     SignalRecord record;
-    ChildProcess master(listener(record, {"--listen", "127.0.0.1:0", "--workers", "2"}),
-                        ChildProcess::Options::leadingGroup());
-    const auto [pid, ports] = ready(master);
+    ChildProcess master(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--workers", "2"}),
+        ChildProcess::Options::leadingGroup());
+    const auto [pid, ports] = TestListener::ready(master);
     const auto run = tarnwick({"stop", ports.at(0)});
     EXPECT_EQ(run.status, 0) << run.output;
     std::size_t stopped = 0;
@@ -303,8 +284,8 @@ TEST_F(CommandLine, NeverStopsApps) {
     SignalRecord record;
     std::string port;
     {
-        ChildProcess probe(listener(record, {"--listen", "127.0.0.1:0"}));
-        port = ready(probe).second.at(0); // a port that was free a moment ago
+        ChildProcess probe(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+        port = TestListener::ready(probe).ports.at(0); // a port that was free a moment ago
     }
     ChildProcess app({bundle + "/busybox", "httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
     nlohmann::json server;

@@ -1,5 +1,6 @@
 #include "tarnwick/DefaultsStore.h"
 
+#include "TemporaryDirectory.h"
 #include "tarnwick/StoredPreferences.h"
 
 #include <csignal>
@@ -16,13 +17,6 @@ namespace {
 
 class DefaultsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnwick-config-XXXXXX";
-        directory = ::mkdtemp(pattern);
-        path = directory + "/tarnwick/defaults.json";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
     void store(const std::string& text) const {
         std::filesystem::create_directories(directory + "/tarnwick");
         std::ofstream(path) << text;
@@ -34,7 +28,9 @@ protected:
         return text.str();
     }
 
-    std::string directory, path;
+    TemporaryDirectory temporary{"tarnwick-config"};
+    const std::string directory = temporary.path();
+    const std::string path = directory + "/tarnwick/defaults.json";
 };
 
 } // namespace

@@ -1,20 +1,19 @@
 // Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
 // Skipped, with the reason, when the engine cannot run on this machine.
 #include "ChildProcess.h"
+#include "TemporaryDirectory.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -23,19 +22,18 @@ namespace {
 
 struct Outcome {
     int status = -1;
-    std::string output;
+    std::string output; // standard output and standard error together
 };
 
-Outcome shell(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    std::array<char, 4096> buffer{};
-    while (const auto n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        outcome.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+// The engine script with a verb, the suite's state directory and the verb's arguments.
+Outcome engine(const std::string& directory, const std::string& verb,
+               std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), {"bash", TARNWICK_ENGINE_SCRIPT, verb, directory});
+    ChildProcess::Options options;
+    options.withErrors = true;
+    ChildProcess script(arguments, options);
+    auto output = script.readAll(std::chrono::minutes(5));
+    return {script.wait(std::chrono::minutes(5)), std::move(output)};
 }
 
 std::uint16_t freePort() {
@@ -53,10 +51,9 @@ std::uint16_t freePort() {
 class DockerEngine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/tarnwick-engine-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) return;
-        directory = pattern;
-        const auto up = shell(engine("up"));
+        state = std::make_unique<TemporaryDirectory>("tarnwick-engine");
+        directory = state->path();
+        const auto up = engine(directory, "up");
         if (up.status == 77) {
             skipReason = up.output;
         } else if (up.status != 0) {
@@ -71,9 +68,8 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        if (directory.empty()) return;
-        shell(engine("down"));
-        shell("rm -rf '" + directory + "'");
+        engine(directory, "down");
+        state.reset();
     }
 
     void SetUp() override {
@@ -81,11 +77,12 @@ protected:
         ASSERT_TRUE(failure.empty()) << failure;
     }
 
-    static std::string engine(const std::string& verb, const std::string& arguments = "") {
-        return std::string("bash '") + TARNWICK_ENGINE_SCRIPT + "' " + verb + " '" + directory +
-               "' " + arguments;
+    // Runs podman against the suite's engine.
+    static int podman(std::vector<std::string> arguments) {
+        return engine(directory, "run", std::move(arguments)).status;
     }
 
+    static inline std::unique_ptr<TemporaryDirectory> state;
     static inline std::string directory;
     static inline std::string socket;
     static inline std::string skipReason;
@@ -103,17 +100,19 @@ const Container* named(const std::vector<Container>& list, const std::string& na
 TEST_F(DockerEngine, ListStopRestart) {
     const auto webPort = freePort();
     const auto dbPort = freePort();
-    const std::string image = " localhost/bbox busybox httpd -f -p 8080 -h /www";
-    ASSERT_EQ(shell(engine("run", "run -d --init --name web1 -p 127.0.0.1:" +
-                                      std::to_string(webPort) + ":8080" + image))
-                  .status,
+    const std::vector<std::string> httpd{"localhost/bbox", "busybox", "httpd", "-f", "-p",
+                                         "8080",           "-h",      "/www"};
+    const auto run = [&](std::vector<std::string> options, std::uint16_t port) {
+        options.insert(options.begin(), {"run", "-d", "--init", "-p",
+                                         "127.0.0.1:" + std::to_string(port) + ":8080"});
+        options.insert(options.end(), httpd.begin(), httpd.end());
+        return podman(options);
+    };
+    ASSERT_EQ(run({"--name", "web1"}, webPort), 0);
+    ASSERT_EQ(run({"--name", "shop-db", "--label", "com.docker.compose.project=shop", "--label",
+                   "com.docker.compose.service=db"},
+                  dbPort),
               0);
-    ASSERT_EQ(
-        shell(engine("run", "run -d --init --name shop-db --label com.docker.compose.project=shop"
-                            " --label com.docker.compose.service=db -p 127.0.0.1:" +
-                                std::to_string(dbPort) + ":8080" + image))
-            .status,
-        0);
 
     // The engine's own socket is asked twice (as written and through a symlink) and answers once.
     const std::string alias = directory + "/alias.sock";

@@ -98,6 +98,7 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "sh");
     EXPECT_EQ(p->parentPID, ::getpid());
+    EXPECT_EQ(ProcessReader::parent(child), ::getpid());
     EXPECT_EQ(p->groupID, child);
     EXPECT_EQ(p->uid, ::geteuid());
     EXPECT_EQ(p->arguments, (std::vector<std::string>{"sh", "-c", "sleep 30; exit 0", ""}));

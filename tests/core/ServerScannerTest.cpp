@@ -1,6 +1,9 @@
 #include "tarnwick/ServerScanner.h"
 
 #include "ChildProcess.h"
+#include "SignalRecord.h"
+#include "TemporaryDirectory.h"
+#include "TestListener.h"
 #include "TestRecords.h"
 
 #include <filesystem>
@@ -82,12 +85,6 @@ TEST(ServerScannerAttach, ContainersGoToTheFirstServerOnTheirPorts) {
 
 class ServerScannerLive : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarnwick-home-XXXXXX";
-        home = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(home); }
-
     // Scans until pid shows up with at least the given number of ports, as a server starts.
     static std::optional<Server> find(const std::string& home, pid_t pid, std::size_t ports) {
         for (int i = 0; i < 200; ++i) {
@@ -98,7 +95,8 @@ protected:
         return std::nullopt;
     }
 
-    std::string home;
+    TemporaryDirectory temporary{"tarnwick-home"};
+    const std::string home = temporary.path();
 };
 
 TEST_F(ServerScannerLive, NamesARealServerByItsProject) {
@@ -121,12 +119,12 @@ TEST_F(ServerScannerLive, NamesARealServerByItsProject) {
 }
 
 TEST_F(ServerScannerLive, PortsAndReachability) {
-    ChildProcess both({"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen",
-                       "127.0.0.1:0", "--listen", "0.0.0.0:0"});
-    ChildProcess local(
-        {"python3", TARNWICK_LISTENER_SCRIPT, home + "/record", "--listen", "127.0.0.1:0"});
-    ASSERT_TRUE(both.readLine());
-    ASSERT_TRUE(local.readLine());
+    SignalRecord record;
+    ChildProcess both(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "0.0.0.0:0"}));
+    ChildProcess local(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+    ASSERT_GT(TestListener::ready(both).pid, 0);
+    ASSERT_GT(TestListener::ready(local).pid, 0);
 
     const auto two = find(home, both.pid(), 2);
     ASSERT_TRUE(two);

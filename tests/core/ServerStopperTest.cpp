@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "SignalRecord.h"
+#include "TestListener.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
 
@@ -17,12 +18,7 @@ namespace {
 
 // The server whose "ready PID PORT..." line the process printed, as a scan would list it.
 Server listed(ChildProcess& process) {
-    const auto line = process.readLine();
-    if (!line) return {};
-    std::istringstream words(*line);
-    std::string ready;
-    pid_t pid = 0;
-    words >> ready >> pid;
+    const auto pid = TestListener::ready(process).pid;
     const auto snapshot = ProcessReader::read(pid);
     if (!snapshot) return {};
     return Server::make(*snapshot, ListenerScanner::listeners(pid), "/nonexistent");
@@ -37,10 +33,8 @@ bool exits(pid_t pid) {
 }
 
 std::vector<std::string> listen(const SignalRecord& record, std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments{"python3", TARNWICK_LISTENER_SCRIPT, record.path(),
-                                       "--listen", "127.0.0.1:0"};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    return arguments;
+    extra.insert(extra.begin(), {"--listen", "127.0.0.1:0"});
+    return TestListener::arguments(record, extra);
 }
 
 } // namespace

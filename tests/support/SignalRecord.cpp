@@ -1,7 +1,5 @@
 #include "SignalRecord.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -17,16 +15,8 @@ std::multiset<std::string> readEntries(const std::string& path) {
 }
 } // namespace
 
-SignalRecord::SignalRecord() {
-    char pattern[] = "/tmp/tarnwick-signals-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
-    path_ = directory_ + "/record";
-}
-
-SignalRecord::~SignalRecord() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-}
+SignalRecord::SignalRecord()
+    : directory_("tarnwick-signals"), path_(directory_.path() + "/record") {}
 
 std::multiset<std::string> SignalRecord::entries(std::size_t count,
                                                  std::chrono::milliseconds timeout) const {

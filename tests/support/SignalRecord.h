@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporaryDirectory.h"
+
 #include <chrono>
 #include <set>
 #include <string>
@@ -8,7 +10,6 @@
 class SignalRecord final {
 public:
     SignalRecord();
-    ~SignalRecord();
     SignalRecord(const SignalRecord&) = delete;
     SignalRecord& operator=(const SignalRecord&) = delete;
 
@@ -19,6 +20,6 @@ public:
     entries(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
-    std::string directory_;
+    TemporaryDirectory directory_;
     std::string path_;
 };

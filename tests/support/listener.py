@@ -26,6 +26,20 @@ def record(path, role, ignore):
     signal.signal(signal.SIGTERM, handler)
 
 
+def fork_helper(path, role, ignore):
+    """Forks a process that only waits, recording its signals under role. Returns once the
+    helper has its own handler, so no signal can reach it under the parent's role."""
+    ready, done = os.pipe()
+    if os.fork() == 0:
+        record(path, role, ignore)
+        os.write(done, b".")
+        while True:
+            time.sleep(60)
+    os.read(ready, 1)
+    os.close(ready)
+    os.close(done)
+
+
 def main():
     args = sys.argv[1:]
     path = args.pop(0)
@@ -57,15 +71,7 @@ def main():
 
     record(path, "server", ignore)
     for _ in range(children):
-        ready, done = os.pipe()
-        if os.fork() == 0:
-            record(path, "child", ignore)
-            os.write(done, b".")
-            while True:
-                time.sleep(60)
-        os.read(ready, 1)  # the child has its own handler before anyone can signal it
-        os.close(ready)
-        os.close(done)
+        fork_helper(path, "child", ignore)
 
     sockets = []
     for host, port in listen:
@@ -79,15 +85,7 @@ def main():
         sockets.append(s)
     ports = " ".join(str(s.getsockname()[1]) for s in sockets)
     for _ in range(workers):
-        ready, done = os.pipe()
-        if os.fork() == 0:
-            record(path, "worker", ignore)
-            os.write(done, b".")
-            while True:
-                time.sleep(60)
-        os.read(ready, 1)
-        os.close(ready)
-        os.close(done)
+        fork_helper(path, "worker", ignore)
     print(f"ready {os.getpid()} {ports}", flush=True)
     while True:
         time.sleep(60)

@@ -26,6 +26,9 @@ std::optional<std::string> workingDirectory(pid_t pid, const ProcRoot& root = Pr
 // The effective user from /proc/PID/status; absent when unreadable.
 std::optional<std::uint32_t> effectiveUser(pid_t pid, const ProcRoot& root = ProcRoot::system());
 
+// The parent pid from /proc/PID/stat alone; absent when the process is gone.
+std::optional<pid_t> parent(pid_t pid, const ProcRoot& root = ProcRoot::system());
+
 // The direct children, in the kernel's order.
 std::vector<pid_t> children(pid_t pid, const ProcRoot& root = ProcRoot::system());
 
