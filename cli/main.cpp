@@ -1,6 +1,7 @@
 #include "Arguments.h"
 #include "ListCommand.h"
 #include "StopCommand.h"
+#include "tarnwick/BuildInfo.h"
 
 #include <iostream>
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::holds_alternative<VersionRequest>(request)) {
-        std::cout << "tarnwick " TARNWICK_VERSION "\n";
+        std::cout << "tarnwick " << tarnwick::BuildInfo::text() << "\n";
         return 0;
     }
     std::cerr << "tarnwick: " << std::get<ArgumentError>(request).message

@@ -1,5 +1,6 @@
 #include "UpdateConfiguration.h"
 
+#include "tarnwick/BuildInfo.h"
 #include "tarnwick/DefaultsStore.h"
 
 #ifndef TARNWICK_UPDATE_FEED_URL
@@ -8,9 +9,6 @@
 #ifndef TARNWICK_UPDATE_PUBLIC_KEY
 #define TARNWICK_UPDATE_PUBLIC_KEY ""
 #endif
-#ifndef TARNWICK_VERSION
-#define TARNWICK_VERSION "0"
-#endif
 
 namespace tarnwick {
 
@@ -18,7 +16,7 @@ UpdateConfiguration UpdateConfiguration::build() {
     UpdateConfiguration configuration;
     configuration.feedUrl = QUrl(QString::fromUtf8(TARNWICK_UPDATE_FEED_URL));
     configuration.publicKey = TARNWICK_UPDATE_PUBLIC_KEY;
-    configuration.currentVersion = TARNWICK_VERSION;
+    configuration.currentVersion = BuildInfo::version();
     auto path = DefaultsStore::defaultPath();
     configuration.settingsPath = path.substr(0, path.rfind('/') + 1) + "updates.json";
     return configuration;

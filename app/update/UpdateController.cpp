@@ -71,6 +71,12 @@ void UpdateController::startUpdater() {
     schedule_.start();
 }
 
+void UpdateController::setPhase(Phase phase) {
+    const bool could = canCheckForUpdates();
+    phase_ = phase;
+    if (could != canCheckForUpdates()) emit canCheckChanged(!could);
+}
+
 bool UpdateController::canCheckForUpdates() const {
     return configuration_.isEnabled() && (phase_ == Phase::Idle || phase_ == Phase::Pending);
 }
@@ -103,7 +109,7 @@ void UpdateController::check(bool userInitiated) {
         }
         return;
     }
-    phase_ = Phase::Checking;
+    setPhase(Phase::Checking);
     userInitiated_ = userInitiated;
     if (!isAllowed(configuration_.feedUrl))
         return fail("The update feed is not at a secure address.");
@@ -166,12 +172,12 @@ void UpdateController::evaluate(const QByteArray& feed, const QByteArray& signat
         delegate_->shouldHandleShowingScheduledUpdate(*item, hooks_.immediateFocus());
     delegate_->willHandleShowingUpdate(handle, *item, UpdateState{false});
     if (handle) return show(*item);
-    phase_ = Phase::Pending;
+    setPhase(Phase::Pending);
     pending_ = item;
 }
 
 void UpdateController::show(const UpdateItem& item) {
-    phase_ = Phase::Showing;
+    setPhase(Phase::Showing);
     pending_.reset();
     delegate_->didReceiveUserAttention(item);
     presenter_->showUpdate(item, configuration_.currentVersion,
@@ -186,7 +192,7 @@ void UpdateController::chosen(const UpdateItem& item, UpdatePresenter::Choice ch
 }
 
 void UpdateController::install(const UpdateItem& item) {
-    phase_ = Phase::Installing;
+    setPhase(Phase::Installing);
     userInitiated_ = true; // the user is waiting for this one
     const QUrl url(QString::fromStdString(item.url));
     if (!url.isValid() || !isAllowed(url)) return fail("The update is not at a secure address.");
@@ -215,7 +221,7 @@ void UpdateController::fail(const std::string& sentence) {
 }
 
 void UpdateController::finish() {
-    phase_ = Phase::Idle;
+    setPhase(Phase::Idle);
     pending_.reset();
     userInitiated_ = false;
     delegate_->willFinishUpdateSession();

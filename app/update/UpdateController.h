@@ -48,14 +48,19 @@ public:
     void setAutomaticallyChecksForUpdates(bool on);
     std::optional<std::string> skippedVersion() const { return settings_.string(skippedKey); }
 
+    const UpdateConfiguration& configuration() const { return configuration_; }
+
 signals:
     void sessionFinished();
+    // canCheckForUpdates turned to canCheck.
+    void canCheckChanged(bool canCheck);
 
 private:
     static constexpr const char* automaticKey = "automaticallyChecksForUpdates";
     static constexpr const char* skippedKey = "skippedVersion";
     enum class Phase { Idle, Checking, Pending, Showing, Installing };
 
+    void setPhase(Phase phase);
     void check(bool userInitiated);
     void fetch(const QUrl& url, qint64 limit, std::function<void(std::optional<QByteArray>)> done);
     void evaluate(const QByteArray& feed, const QByteArray& signature);

@@ -1,15 +1,53 @@
 #include "Updater.h"
 
+#include "tarnwick/BuildInfo.h"
+
 namespace tarnwick {
 
 Updater::Updater(UpdateConfiguration configuration, UpdatePresenter* presenter,
                  UpdateController::Hooks hooks, std::function<void()> activate, QObject* parent)
     : ObservableObject(parent), hasPendingUpdate_(this, false), pendingVersion_(this, std::nullopt),
-      activate_(std::move(activate)),
+      canCheckForUpdates_(this, false), activate_(std::move(activate)),
       controller_(std::make_unique<UpdateController>(std::move(configuration),
                                                      static_cast<UpdateUserDriverDelegate*>(this),
                                                      presenter, std::move(hooks))) {
+    canCheckForUpdates_.set(controller_->canCheckForUpdates());
+    connect(controller_.get(), &UpdateController::canCheckChanged, this,
+            [this](bool canCheck) { canCheckForUpdates_.set(canCheck); });
     controller_->startUpdater();
+}
+
+bool Updater::isEnabled() const {
+    return controller_->configuration().isEnabled();
+}
+
+QString Updater::feedHost() const {
+    return isEnabled() ? controller_->configuration().feedUrl.host() : QString();
+}
+
+std::string Updater::version() {
+    return std::string(BuildInfo::version());
+}
+
+std::optional<std::string> Updater::build() {
+    const auto text = BuildInfo::build();
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+void Updater::checkForUpdates() {
+    if (!isEnabled()) return;
+    activate_();
+    controller_->checkForUpdates();
+}
+
+bool Updater::automaticallyChecksForUpdates() const {
+    return controller_->automaticallyChecksForUpdates();
+}
+
+void Updater::setAutomaticallyChecksForUpdates(bool on) {
+    if (!isEnabled()) return;
+    emit willChange();
+    controller_->setAutomaticallyChecksForUpdates(on);
 }
 
 bool Updater::shouldHandleShowingScheduledUpdate(const UpdateItem&, bool immediateFocus) {

@@ -24,7 +24,21 @@ public:
 
     const Observed<bool>& hasPendingUpdate() const { return hasPendingUpdate_; }
     const Observed<std::optional<std::string>>& pendingVersion() const { return pendingVersion_; }
+    // Whether a check can start now: never in a build without an update feed.
+    const Observed<bool>& canCheckForUpdates() const { return canCheckForUpdates_; }
     UpdateController& controller() { return *controller_; }
+
+    // Whether this build updates itself at all; without a feed the package manager does.
+    bool isEnabled() const;
+    // The host the feed comes from, for the settings window's sentence; empty when disabled.
+    QString feedHost() const;
+    static std::string version();
+    static std::optional<std::string> build();
+
+    // The user asked: brings the application forward, then checks and shows the result.
+    void checkForUpdates();
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool on);
 
 private:
     bool supportsGentleScheduledUpdateReminders() const override { return true; }
@@ -37,6 +51,7 @@ private:
 
     Observed<bool> hasPendingUpdate_;
     Observed<std::optional<std::string>> pendingVersion_;
+    Observed<bool> canCheckForUpdates_;
     std::function<void()> activate_;
     std::unique_ptr<UpdateController> controller_;
 };

@@ -357,6 +357,36 @@ private slots:
         QCOMPARE(live->networkURL(reachable), std::nullopt);
     }
 
+    void changeNoticeComesOncePerTurnWithTheValuesInPlace() {
+        auto store = liveStore();
+        fakes.list = {testServer(10, {3000})};
+        store->refresh();
+        settle(*store);
+        QCoreApplication::processEvents();
+
+        std::vector<std::size_t> seen; // the list as it stood at each notice
+        connect(store.get(), &PortStore::changed, this,
+                [&] { seen.push_back(store->servers()->size()); });
+        fakes.list = {testServer(10, {3000}), testServer(11, {4000})};
+        store->refresh(); // one apply assigns servers, stopping and stubborn
+        QTRY_COMPARE(seen.size(), 1u);
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, std::vector<std::size_t>{2});
+
+        prefs->setHidden(4000, true); // a preference that changes the visible list
+        prefs->setShowAllApps(true);
+        QTRY_COMPARE(seen.size(), 2u);
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 2u);
+    }
+
+    void copiesTextAndTellsTimeThroughItsServices() {
+        auto store = liveStore();
+        store->copyText("4242");
+        QCOMPARE(fakes.copied, std::vector<QString>{"4242"});
+        QCOMPARE(store->now(), timestampFromSeconds(1'800'000'000));
+    }
+
     void realServerAppearsAndIsStopped() {
         PortStore store(*prefs);
         SignalRecord record;

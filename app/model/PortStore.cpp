@@ -44,6 +44,20 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
     };
     prefs_.showAllApps().subscribe(this, changed);
     prefs_.hiddenPorts().subscribe(this, changed);
+
+    // willChange comes before the value is stored, and one scan assigns several fields: one
+    // posted notice for the lot reaches views once the values are in place.
+    connect(this, &ObservableObject::willChange, this, [this] {
+        if (isChangePosted_) return;
+        isChangePosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                isChangePosted_ = false;
+                emit this->changed();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PortStore::refresh() {

@@ -41,6 +41,8 @@ public:
     bool isPanelOpen() const { return isPanelOpen_; }
     // The running timer's interval in ms; 0 before the first scheduleTimer.
     int timerInterval() const { return timer_ ? timer_->interval() : 0; }
+    // The store's clock: rows measure uptimes against it.
+    Timestamp now() const { return services_.now(); }
 
     void refresh();
     void scheduleTimer();
@@ -59,6 +61,8 @@ public:
     void showInFinder(const Server& server);
     std::optional<std::string> networkURL(const Server& server,
                                           std::optional<std::uint16_t> port = std::nullopt) const;
+    // Replaces the clipboard's text: a pid, a network URL, a container's name.
+    void copyText(const std::string& text);
 
     // The user's actions on containers.
     void stop(const Container& container);
@@ -66,6 +70,11 @@ public:
     void open(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
     void copyAddress(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
     std::optional<std::string> networkURL(const Container& container, const Server& server) const;
+
+signals:
+    // Once per turn of the event loop in which anything observable changed, after the new values
+    // are stored: what views redraw on.
+    void changed();
 
 private:
     void startScan(bool withContainers);
@@ -83,6 +92,7 @@ private:
     bool isLive_ = true;
     bool isScanning_ = false;
     bool isPanelOpen_ = false;
+    bool isChangePosted_ = false;
     QTimer* timer_ = nullptr;
 };
 

@@ -100,8 +100,11 @@ void PortStore::open(const Server& server, std::optional<std::uint16_t> port) {
 }
 
 void PortStore::copyAddress(const Server& server, std::optional<std::uint16_t> port) {
-    services_.desktop.setClipboardText(
-        text(server.isWeb() ? server.url(port, "localhost") : server.address(port, "localhost")));
+    copyText(server.isWeb() ? server.url(port, "localhost") : server.address(port, "localhost"));
+}
+
+void PortStore::copyText(const std::string& text) {
+    services_.desktop.setClipboardText(QString::fromStdString(text));
 }
 
 void PortStore::showInFinder(const Server& server) {
@@ -125,7 +128,7 @@ void PortStore::open(const Container& container, std::optional<std::uint16_t> po
 }
 
 void PortStore::copyAddress(const Container& container, std::optional<std::uint16_t> port) {
-    services_.desktop.setClipboardText(text(containerURL(container, port, "localhost")));
+    copyText(containerURL(container, port, "localhost"));
 }
 
 std::optional<std::string> PortStore::networkURL(const Container& container,

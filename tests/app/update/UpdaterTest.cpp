@@ -291,9 +291,30 @@ private slots:
         QVERIFY(!std::filesystem::exists(running + ".new"));
     }
 
+    void canCheckFlagFollowsTheSession() {
+        auto updater = make();
+        QVERIFY(updater->isEnabled());
+        QCOMPARE(updater->feedHost(), QString("127.0.0.1"));
+        std::vector<bool> flags;
+        updater->canCheckForUpdates().subscribe(this, [&](bool can) { flags.push_back(can); });
+        updater->checkForUpdates();
+        QCOMPARE(activations, 1); // the application comes forward first
+        QTRY_COMPARE_WITH_TIMEOUT(presenter.updates.size(), 1u, 10000);
+        QVERIFY(!updater->canCheckForUpdates().get()); // busy while the window is up
+        finishes(*updater, [&] { presenter.choose(UpdatePresenter::Choice::RemindLater); });
+        QVERIFY(updater->canCheckForUpdates().get());
+        QCOMPARE(flags, (std::vector<bool>{true, false, true}));
+        QVERIFY(!Updater::version().empty());
+    }
+
     void buildWithoutFeedIsDisabled() {
         auto updater = make(false);
         QVERIFY(!updater->controller().canCheckForUpdates());
+        QVERIFY(!updater->isEnabled());
+        QVERIFY(!updater->canCheckForUpdates().get());
+        QVERIFY(updater->feedHost().isEmpty());
+        updater->checkForUpdates();
+        QCOMPARE(activations, 0);
         QSignalSpy finished(&updater->controller(), &UpdateController::sessionFinished);
         updater->controller().checkForUpdates();
         updater->controller().checkInBackground();
