@@ -20,6 +20,7 @@ struct ServerKind {
         std::string name;       // bundle name without ".app"
         std::string bundlePath; // ends in ".app"
         bool isDevTool = false;
+        std::string icon; // a theme icon name or an absolute image path; empty when unknown
         bool operator==(const App&) const = default;
     };
     struct System {
@@ -30,8 +31,9 @@ struct ServerKind {
 
     static ServerKind server() { return {Server{}}; }
     static ServerKind database() { return {Database{}}; }
-    static ServerKind app(std::string name, std::string bundlePath, bool isDevTool) {
-        return {App{std::move(name), std::move(bundlePath), isDevTool}};
+    static ServerKind app(std::string name, std::string bundlePath, bool isDevTool,
+                          std::string icon = {}) {
+        return {App{std::move(name), std::move(bundlePath), isDevTool, std::move(icon)}};
     }
     static ServerKind system() { return {System{}}; }
 
@@ -58,6 +60,7 @@ template <> struct std::hash<tarnwick::ServerKind> {
             tarnwick::hashField(seed, app->name);
             tarnwick::hashField(seed, app->bundlePath);
             tarnwick::hashField(seed, app->isDevTool);
+            tarnwick::hashField(seed, app->icon);
         }
         return seed;
     }
