@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh build|test|fuzz|bench
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev qt6-base-dev libssl-dev)
+build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev qt6-base-dev qt6-svg-dev
+       libqrencode-dev libssl-dev)
 test=("${build[@]}" libgtest-dev libbenchmark-dev iproute2 lsof python3
       podman runc uidmap slirp4netns catatonit busybox-static)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)

@@ -1,0 +1,130 @@
+#include "ContainerRow.h"
+
+#include "BadgeView.h"
+#include "ElidedLabel.h"
+#include "Fonts.h"
+#include "PortStore.h"
+#include "RowTrailing.h"
+#include "Tint.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+ContainerRow::ContainerRow(PortStore& store, const Container& container, const Server& server,
+                           RowCallbacks callbacks, QWidget* parent)
+    : HoverRow(parent), store_(store), container_(container), server_(server),
+      callbacks_(std::move(callbacks)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(26, 5, 8, 5);
+    layout->setSpacing(9);
+
+    icon_ = new BadgeView(QStringLiteral("shippingbox.fill"), {20, 6, 11, Brand::containerColors()},
+                          this);
+    layout->addWidget(icon_);
+
+    auto* text = new QWidget(this);
+    auto* textLayout = new QVBoxLayout(text);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(1);
+    title_ = new ElidedLabel(Qt::ElideMiddle, text);
+    title_->setFont(Fonts::sized(12, QFont::DemiBold));
+    details_ = new ElidedLabel(Qt::ElideMiddle, text);
+    details_->setFont(Fonts::sized(10.5));
+    textLayout->addWidget(title_);
+    textLayout->addWidget(details_);
+    layout->addWidget(text, 1);
+
+    trailing_ = new RowTrailing(QStringLiteral("Stop Container"),
+                                {[this] { copy(); },
+                                 [this](std::uint16_t port) { store_.open(container_, port); },
+                                 [this] { store_.stop(container_); }, [] {}},
+                                this);
+    layout->addWidget(trailing_);
+    render();
+}
+
+ContainerRowContent ContainerRow::content() const {
+    return ContainerRowContent::make(container_,
+                                     {isHovered(), store_.busyContainers()->contains(container_.id),
+                                      store_.networkURL(container_, server_)});
+}
+
+void ContainerRow::setContainer(const Container& container, const Server& server) {
+    container_ = container;
+    server_ = server;
+    render();
+}
+
+void ContainerRow::refresh() {
+    render();
+}
+
+void ContainerRow::hoverChanged() {
+    render();
+}
+
+void ContainerRow::render() {
+    const auto c = content();
+    trailing_->show({c.showsCopy, QStringLiteral("Copy URL"), isCopied_, c.chips, c.stop}, false);
+    if (shown_ && *shown_ == c) return;
+    icon_->setOpacity(c.iconOpacity);
+    title_->setText(c.title);
+    title_->setColor(Tint::faded(Tint::primary(palette()), c.textOpacity));
+    details_->setText(c.details);
+    details_->setColor(Tint::faded(Tint::secondary(palette()), c.textOpacity));
+    setToolTip(c.tooltip);
+    setAccessibleName(c.title);
+    setAccessibleDescription(c.details);
+    shown_ = c;
+}
+
+void ContainerRow::copy() {
+    store_.copyAddress(container_);
+    isCopied_ = true;
+    render();
+    QTimer::singleShot(copiedDuration, this, [this] {
+        isCopied_ = false;
+        render();
+    });
+}
+
+void ContainerRow::activate() {
+    store_.open(container_);
+}
+
+void ContainerRow::openMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    fillMenu<RowAction>(menu, content().menu, [this](const RowMenuEntry& e) { run(e); });
+    menu.exec(globalPosition);
+}
+
+void ContainerRow::run(const RowMenuEntry& entry) {
+    if (!entry.action) return;
+    switch (*entry.action) {
+    case RowAction::Open:
+        return store_.open(container_, entry.port);
+    case RowAction::CopyAddress:
+        return store_.copyAddress(container_, entry.port);
+    case RowAction::CopyText:
+        return store_.copyText(entry.text);
+    case RowAction::ShowOnPhone:
+        return callbacks_.onPhone(entry.text);
+    case RowAction::Hide:
+        if (entry.port) callbacks_.onHide(*entry.port);
+        return;
+    case RowAction::Restart:
+        return store_.restart(container_);
+    case RowAction::Stop:
+        return store_.stop(container_);
+    case RowAction::Toggle:
+    case RowAction::ShowInFiles:
+    case RowAction::ForceStop:
+        return;
+    }
+}
+
+} // namespace tarnwick

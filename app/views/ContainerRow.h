@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ContainerRowContent.h"
+#include "HoverRow.h"
+#include "RowAction.h"
+#include "tarnwick/Container.h"
+#include "tarnwick/Server.h"
+
+namespace tarnwick {
+
+class BadgeView;
+class ElidedLabel;
+class PortStore;
+class RowTrailing;
+
+// One container under its engine's row: opened, copied, stopped and restarted through the
+// store. It keeps only hover and the copy confirmation.
+class ContainerRow final : public HoverRow {
+    Q_OBJECT
+public:
+    static constexpr int copiedDuration = 1200; // ms
+
+    ContainerRow(PortStore& store, const Container& container, const Server& server,
+                 RowCallbacks callbacks, QWidget* parent = nullptr);
+
+    void setContainer(const Container& container, const Server& server);
+    void refresh();
+
+    const Container& container() const { return container_; }
+    bool isCopied() const { return isCopied_; }
+    ContainerRowContent content() const;
+    RowTrailing* trailing() const { return trailing_; }
+    void run(const RowMenuEntry& entry);
+
+protected:
+    void hoverChanged() override;
+    void activate() override;
+    void openMenu(const QPoint& globalPosition) override;
+
+private:
+    void render();
+    void copy();
+
+    PortStore& store_;
+    Container container_;
+    Server server_;
+    RowCallbacks callbacks_;
+    bool isCopied_ = false;
+    std::optional<ContainerRowContent> shown_;
+
+    BadgeView* icon_;
+    ElidedLabel* title_;
+    ElidedLabel* details_;
+    RowTrailing* trailing_;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,63 @@
+#include "ContainerRowContent.h"
+
+#include "HideMenu.h"
+
+namespace tarnwick {
+
+namespace {
+
+std::vector<RowMenuEntry> menuOf(const Container& container,
+                                 const ContainerRowContent::Facts& facts) {
+    using E = RowMenuEntry;
+    std::vector<E> menu;
+    menu.push_back(E::item(QStringLiteral("Open in Browser"), RowAction::Open));
+    if (container.ports.size() >= 2) {
+        std::vector<E> ports;
+        for (const auto port : container.ports)
+            ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
+        menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
+    }
+    menu.push_back(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress));
+    if (facts.networkURL) {
+        menu.push_back(E::item(QStringLiteral("Copy Network URL"), RowAction::CopyText,
+                               std::nullopt, *facts.networkURL));
+        menu.push_back(E::item(QStringLiteral("Open on Your Phone…"), RowAction::ShowOnPhone,
+                               std::nullopt, *facts.networkURL));
+    }
+    menu.push_back(E::item(QStringLiteral("Copy Container Name"), RowAction::CopyText, std::nullopt,
+                           container.name));
+    menu.push_back(E::separator());
+    for (auto& entry : HideMenu::entries(container.ports))
+        menu.push_back(std::move(entry));
+    menu.push_back(E::separator());
+    menu.push_back(E::item(QStringLiteral("Restart Container"), RowAction::Restart));
+    menu.push_back(E::item(QStringLiteral("Stop Container"), RowAction::Stop));
+    return menu;
+}
+
+} // namespace
+
+ContainerRowContent ContainerRowContent::make(const Container& container, const Facts& facts) {
+    ContainerRowContent c;
+    c.title = QString::fromStdString(container.title());
+    QStringList details;
+    if (container.composeProject) details << QString::fromStdString(*container.composeProject);
+    details << QString::fromStdString(container.shortImage());
+    details.removeAll(QString());
+    c.details = details.join(QStringLiteral(" · "));
+    c.showsCopy = facts.isHovered && !facts.isBusy;
+    c.chips = RowChips::of(container.ports, facts.isHovered);
+    if (facts.isBusy)
+        c.stop = StopControl::Spinner;
+    else if (facts.isHovered)
+        c.stop = StopControl::StopButton;
+    c.iconOpacity = facts.isBusy ? 0.4 : 1.0;
+    c.textOpacity = facts.isBusy ? 0.5 : 1.0;
+    c.tooltip = QString::fromStdString(container.name);
+    if (!container.status.empty())
+        c.tooltip += QStringLiteral(" — ") + QString::fromStdString(container.status);
+    c.menu = menuOf(container, facts);
+    return c;
+}
+
+} // namespace tarnwick

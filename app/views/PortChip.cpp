@@ -1,0 +1,44 @@
+#include "PortChip.h"
+
+#include "Fonts.h"
+#include "Tint.h"
+
+#include <QPainter>
+
+namespace tarnwick {
+
+namespace {
+constexpr int horizontalInset = 6;
+constexpr int verticalInset = 2;
+} // namespace
+
+PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
+    : QAbstractButton(parent), port_(port), isMain_(isMain) {
+    setText(QStringLiteral(":%1").arg(port));
+    setFont(Fonts::sized(11.5, QFont::DemiBold, true));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QSize PortChip::sizeHint() const {
+    const auto metrics = fontMetrics();
+    return {metrics.horizontalAdvance(text()) + 2 * horizontalInset,
+            metrics.height() + 2 * verticalInset};
+}
+
+void PortChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto accent = Tint::accent(palette());
+    auto fill = isMain_ ? accent : Tint::wash(palette());
+    if (isMain_) fill.setAlphaF(0.16f);
+    if (isDown()) fill.setAlphaF(fill.alphaF() * 1.8f);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(hasFocus() ? QPen(accent, 1) : Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setPen(isMain_ ? accent : Tint::secondary(palette()));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace tarnwick

@@ -1,0 +1,194 @@
+#include "ServerRow.h"
+
+#include "ElidedLabel.h"
+#include "Fonts.h"
+#include "PortStore.h"
+#include "RowTrailing.h"
+#include "ServerIcon.h"
+#include "SymbolView.h"
+#include "Tint.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int expandDuration = 150; // ms
+
+void setTextColor(QLabel* label, const QColor& color) {
+    auto palette = label->palette();
+    if (palette.color(QPalette::WindowText) == color) return;
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
+                     RowCallbacks callbacks, QWidget* parent)
+    : HoverRow(parent), store_(store), server_(server), isExpanded_(isExpanded),
+      callbacks_(std::move(callbacks)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 7, 8, 7);
+    layout->setSpacing(10);
+
+    icon_ = new ServerIcon(server, this);
+    layout->addWidget(icon_);
+
+    auto* text = new QWidget(this);
+    auto* textLayout = new QVBoxLayout(text);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(2);
+
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(4);
+    title_ = new ElidedLabel(Qt::ElideMiddle, text);
+    title_->setFont(Fonts::sized(13, QFont::DemiBold));
+    chevron_ = new SymbolView(
+        QStringLiteral("chevron.right"), 9, [this] { return Tint::secondary(palette()); }, text);
+    titleLine->addWidget(title_);
+    titleLine->addWidget(chevron_);
+    titleLine->addStretch(1);
+    textLayout->addLayout(titleLine);
+
+    auto* detailsLine = new QHBoxLayout;
+    detailsLine->setSpacing(5);
+    const auto detailsFont = Fonts::sized(11);
+    detail_ = new ElidedLabel(Qt::ElideRight, text);
+    detail_->setFont(detailsFont);
+    dot_ = new QLabel(QStringLiteral("·"), text);
+    dot_->setFont(detailsFont);
+    uptime_ = new QLabel(text);
+    uptime_->setFont(detailsFont);
+    uptime_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    network_ = new SymbolView(
+        QStringLiteral("wifi"), 10, [this] { return Tint::secondary(palette()); }, text);
+    network_->setToolTip(QStringLiteral("Other devices on your network can open it"));
+    network_->setAccessibleName(network_->toolTip());
+    detailsLine->addWidget(detail_);
+    detailsLine->addWidget(dot_);
+    detailsLine->addWidget(uptime_);
+    detailsLine->addWidget(network_);
+    detailsLine->addStretch(1);
+    textLayout->addLayout(detailsLine);
+    layout->addWidget(text, 1);
+
+    trailing_ = new RowTrailing(
+        QStringLiteral("Stop"),
+        {[this] { copy(); }, [this](std::uint16_t port) { store_.open(server_, port); },
+         [this] { store_.stop(server_); }, [this] { store_.forceStop(server_); }},
+        this);
+    layout->addWidget(trailing_);
+    render();
+}
+
+ServerRowContent ServerRow::content() const {
+    return ServerRowContent::make(server_, {isExpanded_, isHovered(), store_.isStopping(server_),
+                                            store_.stubborn()->contains(server_.pid),
+                                            store_.networkURL(server_), store_.now()});
+}
+
+void ServerRow::setServer(const Server& server, bool isExpanded) {
+    server_ = server;
+    isExpanded_ = isExpanded;
+    icon_->setServer(server);
+    render();
+}
+
+void ServerRow::refresh() {
+    render();
+}
+
+void ServerRow::hoverChanged() {
+    render(true);
+}
+
+void ServerRow::render(bool fade) {
+    const auto c = content();
+    const bool chevronTurns = shown_ && shown_->isExpanded != c.isExpanded;
+    trailing_->show({c.showsCopy, c.copyLabel, isCopied_, c.chips, c.stop}, fade);
+    if (shown_ && *shown_ == c) return;
+
+    icon_->setOpacity(c.iconOpacity);
+    title_->setText(c.title);
+    title_->setColor(Tint::faded(Tint::primary(palette()), c.textOpacity));
+    chevron_->setVisible(c.hasContainers);
+    chevron_->setOpacity(c.textOpacity);
+    chevron_->turnTo(c.isExpanded ? 90 : 0, chevronTurns ? expandDuration : 0);
+
+    const auto secondary = Tint::faded(Tint::secondary(palette()), c.textOpacity);
+    const auto shownDetail = c.notice ? c.notice : c.command;
+    detail_->setVisible(shownDetail.has_value());
+    detail_->setText(shownDetail.value_or(QString()));
+    detail_->setColor(c.isWarning ? Tint::orange(palette()) : secondary);
+    dot_->setVisible(shownDetail && c.uptime);
+    setTextColor(dot_, secondary);
+    uptime_->setVisible(c.uptime.has_value());
+    uptime_->setText(c.uptime.value_or(QString()));
+    setTextColor(uptime_, secondary);
+    network_->setVisible(c.showsNetworkSymbol);
+    network_->setOpacity(c.textOpacity);
+
+    setToolTip(c.tooltip);
+    setAccessibleName(c.title);
+    setAccessibleDescription(c.details());
+    shown_ = c;
+}
+
+void ServerRow::copy() {
+    store_.copyAddress(server_);
+    isCopied_ = true;
+    render();
+    // Each click has its own reset; the first one due ends the confirmation.
+    QTimer::singleShot(copiedDuration, this, [this] {
+        isCopied_ = false;
+        render();
+    });
+}
+
+void ServerRow::activate() {
+    if (!server_.containers.empty())
+        callbacks_.onToggle();
+    else
+        store_.open(server_);
+}
+
+void ServerRow::openMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    fillMenu<RowAction>(menu, content().menu, [this](const RowMenuEntry& e) { run(e); });
+    menu.exec(globalPosition);
+}
+
+void ServerRow::run(const RowMenuEntry& entry) {
+    if (!entry.action) return;
+    switch (*entry.action) {
+    case RowAction::Toggle:
+        return callbacks_.onToggle();
+    case RowAction::Open:
+        return store_.open(server_, entry.port);
+    case RowAction::CopyAddress:
+        return store_.copyAddress(server_, entry.port);
+    case RowAction::CopyText:
+        return store_.copyText(entry.text);
+    case RowAction::ShowOnPhone:
+        return callbacks_.onPhone(entry.text);
+    case RowAction::ShowInFiles:
+        return store_.showInFinder(server_);
+    case RowAction::Hide:
+        if (entry.port) callbacks_.onHide(*entry.port);
+        return;
+    case RowAction::Stop:
+        return store_.stop(server_);
+    case RowAction::ForceStop:
+        return store_.forceStop(server_);
+    case RowAction::Restart:
+        return;
+    }
+}
+
+} // namespace tarnwick

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "HoverRow.h"
+#include "RowAction.h"
+#include "ServerRowContent.h"
+#include "tarnwick/Server.h"
+
+class QLabel;
+
+namespace tarnwick {
+
+class ElidedLabel;
+class PortStore;
+class RowTrailing;
+class ServerIcon;
+class SymbolView;
+
+// One server in the panel: what it is, its ports, and where the user acts on it. It keeps only
+// hover and the copy confirmation; everything else comes from the server and the store.
+class ServerRow final : public HoverRow {
+    Q_OBJECT
+public:
+    static constexpr int copiedDuration = 1200; // ms
+
+    ServerRow(PortStore& store, const Server& server, bool isExpanded, RowCallbacks callbacks,
+              QWidget* parent = nullptr);
+
+    // New values from the panel: the server as scanned now, and whether it is expanded.
+    void setServer(const Server& server, bool isExpanded);
+    // Draws again from the store: stop state, network address, uptime.
+    void refresh();
+
+    const Server& server() const { return server_; }
+    bool isCopied() const { return isCopied_; }
+    // What the row shows now, and what its menu would hold if it opened now.
+    ServerRowContent content() const;
+    RowTrailing* trailing() const { return trailing_; }
+    void run(const RowMenuEntry& entry);
+
+protected:
+    void hoverChanged() override;
+    void activate() override;
+    void openMenu(const QPoint& globalPosition) override;
+
+private:
+    void render(bool fade = false);
+    void copy();
+
+    PortStore& store_;
+    Server server_;
+    bool isExpanded_;
+    RowCallbacks callbacks_;
+    bool isCopied_ = false;
+    std::optional<ServerRowContent> shown_;
+
+    ServerIcon* icon_;
+    ElidedLabel* title_;
+    SymbolView* chevron_;
+    ElidedLabel* detail_; // the notice or the command
+    QLabel* dot_;
+    QLabel* uptime_;
+    SymbolView* network_;
+    RowTrailing* trailing_;
+};
+
+} // namespace tarnwick

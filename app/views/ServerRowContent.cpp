@@ -1,0 +1,123 @@
+#include "ServerRowContent.h"
+
+#include "HideMenu.h"
+#include "tarnwick/Uptime.h"
+
+namespace tarnwick {
+
+namespace {
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString containerCount(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 container") : QStringLiteral("%1 containers").arg(count);
+}
+
+std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::Facts& facts) {
+    using E = RowMenuEntry;
+    std::vector<E> menu;
+    if (!server.containers.empty()) {
+        menu.push_back(E::item(facts.isExpanded ? QStringLiteral("Hide Containers")
+                                                : QStringLiteral("Show Containers"),
+                               RowAction::Toggle));
+        menu.push_back(E::separator());
+    }
+    if (server.isWeb()) {
+        menu.push_back(E::item(QStringLiteral("Open in Browser"), RowAction::Open));
+        if (server.ports.size() >= 2) {
+            std::vector<E> ports;
+            for (const auto port : server.ports)
+                ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
+            menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
+        }
+        menu.push_back(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress));
+    } else {
+        menu.push_back(E::item(QStringLiteral("Copy Address"), RowAction::CopyAddress));
+    }
+    if (facts.networkURL) {
+        menu.push_back(E::item(server.isWeb() ? QStringLiteral("Copy Network URL")
+                                              : QStringLiteral("Copy Network Address"),
+                               RowAction::CopyText, std::nullopt, *facts.networkURL));
+        if (server.isWeb())
+            menu.push_back(E::item(QStringLiteral("Open on Your Phone…"), RowAction::ShowOnPhone,
+                                   std::nullopt, *facts.networkURL));
+    }
+    if (server.projectPath)
+        menu.push_back(E::item(QStringLiteral("Show in Files"), RowAction::ShowInFiles));
+    menu.push_back(E::item(QStringLiteral("Copy Process ID (%1)").arg(server.pid),
+                           RowAction::CopyText, std::nullopt, std::to_string(server.pid)));
+    menu.push_back(E::separator());
+    for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
+        menu.push_back(std::move(entry));
+    if (server.canStop()) {
+        menu.push_back(E::separator());
+        menu.push_back(E::item(QStringLiteral("Stop"), RowAction::Stop));
+        menu.push_back(E::item(QStringLiteral("Force Stop"), RowAction::ForceStop));
+    }
+    return menu;
+}
+
+} // namespace
+
+std::vector<std::uint16_t> ServerRowContent::rowPorts(const Server& server) {
+    return server.containers.empty() ? server.ports : server.ownPorts();
+}
+
+ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts) {
+    ServerRowContent c;
+    c.title = qtext(server.title);
+    c.hasContainers = !server.containers.empty();
+    c.isExpanded = facts.isExpanded;
+
+    const auto uptime = Uptime::text(server.startDate, facts.now);
+    if (c.hasContainers) {
+        c.notice = containerCount(server.containers.size());
+        if (uptime) c.uptime = qtext(*uptime);
+    } else if (facts.isStopping) {
+        c.notice = QStringLiteral("Stopping…");
+    } else if (facts.isStubborn) {
+        c.notice = QStringLiteral("Still running");
+        c.isWarning = true;
+    } else {
+        if (server.command) c.command = qtext(*server.command);
+        if (uptime) c.uptime = qtext(*uptime);
+        c.showsNetworkSymbol = server.isReachableFromNetwork;
+    }
+
+    const auto ports = rowPorts(server);
+    c.showsCopy = facts.isHovered && !facts.isStopping && !facts.isStubborn && !ports.empty();
+    c.copyLabel = server.isWeb() ? QStringLiteral("Copy URL") : QStringLiteral("Copy Address");
+    c.chips = RowChips::of(ports, facts.isHovered);
+    if (facts.isStopping)
+        c.stop = StopControl::Spinner;
+    else if (facts.isStubborn)
+        c.stop = StopControl::ForceStop;
+    else if (facts.isHovered && server.canStop())
+        c.stop = StopControl::StopButton;
+
+    c.iconOpacity = facts.isStopping ? 0.4 : 1.0;
+    c.textOpacity = facts.isStopping ? 0.5 : 1.0;
+    if (c.hasContainers)
+        c.tooltip = QStringLiteral("Show or hide its containers");
+    else
+        c.tooltip = qtext(server.isWeb() ? server.url(std::nullopt, "localhost")
+                                         : server.address(std::nullopt, "localhost"));
+    c.menu = menuOf(server, facts);
+    return c;
+}
+
+QString ServerRowContent::details() const {
+    QStringList parts;
+    if (notice) parts << *notice;
+    if (command) parts << *command;
+    if (uptime) parts << *uptime;
+    auto text = parts.join(QStringLiteral(" · "));
+    if (showsNetworkSymbol)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" · ")) +
+                QStringLiteral("reachable from the network");
+    return text;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "RowAction.h"
+#include "RowChip.h"
+#include "tarnwick/Server.h"
+#include "tarnwick/Timestamp.h"
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// What a server row shows, as a plain value: computed from the server, the store's view of it
+// and whether the pointer is over the row, so the row's rules are tested without pixels.
+struct ServerRowContent {
+    struct Facts {
+        bool isExpanded = false;
+        bool isHovered = false;
+        bool isStopping = false;
+        bool isStubborn = false;
+        std::optional<std::string> networkURL; // where other devices reach it, if they can
+        Timestamp now;
+    };
+
+    QString title;
+    bool hasContainers = false; // the chevron is shown, turned down while expanded
+    bool isExpanded = false;
+
+    // The details line: a notice (the container count, "Stopping…", "Still running") or the
+    // command, then the uptime, then the network symbol.
+    std::optional<QString> notice;
+    bool isWarning = false; // the notice in orange
+    std::optional<QString> command;
+    std::optional<QString> uptime;
+    bool showsNetworkSymbol = false;
+
+    bool showsCopy = false;
+    QString copyLabel;
+    RowChips chips;
+    StopControl stop = StopControl::None;
+    qreal iconOpacity = 1.0;
+    qreal textOpacity = 1.0;
+    QString tooltip;
+    std::vector<RowMenuEntry> menu;
+
+    // The details line as one line of text, for screen readers.
+    QString details() const;
+
+    static ServerRowContent make(const Server& server, const Facts& facts);
+    // The ports the row's chips, copy button and hide menu are about: an engine's own ports.
+    static std::vector<std::uint16_t> rowPorts(const Server& server);
+    bool operator==(const ServerRowContent&) const = default;
+};
+
+} // namespace tarnwick

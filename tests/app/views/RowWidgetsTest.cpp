@@ -1,0 +1,265 @@
+#include "Brand.h"
+#include "ContainerRow.h"
+#include "PortChip.h"
+#include "PortStore.h"
+#include "RowTrailing.h"
+#include "ServerIcon.h"
+#include "ServerRow.h"
+#include "SymbolButton.h"
+#include "Symbols.h"
+#include "TemporaryDirectory.h"
+#include "TestRecords.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+#include <QThreadPool>
+#include <atomic>
+
+using namespace tarnwick;
+
+namespace {
+
+struct Recorder {
+    std::vector<QString> opened, copied;
+    std::vector<pid_t> stopped;
+    std::atomic<bool> holdEngine = false;
+
+    PortStoreServices services() {
+        auto s = PortStoreServices::system();
+        s.scan = [](const std::string&, bool) { return std::vector<Server>{}; };
+        s.now = [] { return timestampFromSeconds(1'800'000'000); };
+        s.stop = [this](const Server& server, const std::vector<Server>&) {
+            stopped.push_back(server.pid);
+            return true;
+        };
+        s.stopContainer = [this](const Container&) {
+            while (holdEngine)
+                QThread::msleep(5);
+            return true;
+        };
+        s.desktop = Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
+                            [this](const QString& text) { copied.push_back(text); },
+                            [](const QString&) {}, [](const QString&) {}};
+        return s;
+    }
+};
+
+void hover(QWidget* widget, bool in) {
+    if (in) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(widget, &leave);
+    }
+}
+
+// How far two colours are apart, channel by channel.
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+} // namespace
+
+class RowWidgetsTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryDirectory> directory;
+    std::unique_ptr<Preferences> prefs;
+    Recorder recorder;
+
+    std::unique_ptr<PortStore> store(std::vector<Server> servers) {
+        return std::make_unique<PortStore>(*prefs, std::move(servers), recorder.services());
+    }
+
+private slots:
+    void init() {
+        directory = std::make_unique<TemporaryDirectory>("tarnwick-rows");
+        prefs = std::make_unique<Preferences>(
+            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
+        recorder.opened.clear();
+        recorder.copied.clear();
+        recorder.stopped.clear();
+    }
+    void cleanup() {
+        recorder.holdEngine = false;
+        QThreadPool::globalInstance()->waitForDone();
+        prefs.reset();
+        directory.reset();
+    }
+
+    void symbolsRenderTintedAndUnknownNamesGiveNothing() {
+        for (const auto* name :
+             {"door.left.hand.open", "door.left.hand.closed", "gearshape", "power", "chevron.right",
+              "doc.on.doc", "checkmark", "stop.circle", "stop.circle.fill", "wifi",
+              "cylinder.split.1x2.fill", "arrow.left.arrow.right",
+              "chevron.left.forwardslash.chevron.right", "shippingbox.fill", "eye.slash",
+              "cursorarrow.click.2"}) {
+            const auto image = Symbols::pixmap(name, 16, QColor(200, 10, 10), 2.0).toImage();
+            QCOMPARE(image.size(), QSize(32, 32));
+            int inked = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const auto pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() < 250) continue;
+                    ++inked;
+                    QVERIFY2(distance(pixel, QColor(200, 10, 10)) < 6, name);
+                }
+            QVERIFY2(inked > 20, name);
+            QVERIFY(!Symbols::icon(name, Qt::black).isNull());
+        }
+        QVERIFY(Symbols::pixmap("no.such.symbol", 16, Qt::black).isNull());
+        QVERIFY(Symbols::pixmap("../symbols/wifi", 16, Qt::black).isNull());
+        QVERIFY(Symbols::icon("", Qt::black).isNull());
+    }
+
+    void badgeSymbolByKind() {
+        auto tunnel = testServer(1, {2222});
+        tunnel.title = "ssh tunnel";
+        auto viaCommand = testServer(2, {2223});
+        viaCommand.command = "ssh tunnel";
+        auto db = testServer(3, {5432}, ServerKind::database());
+        db.title = "ssh tunnel";
+        QCOMPARE(ServerIcon::symbol(tunnel), QString("arrow.left.arrow.right"));
+        QCOMPARE(ServerIcon::symbol(viaCommand), QString("arrow.left.arrow.right"));
+        QCOMPARE(ServerIcon::symbol(db), QString("cylinder.split.1x2.fill"));
+        QCOMPARE(ServerIcon::symbol(testServer(4, {1}, ServerKind::system())),
+                 QString("chevron.left.forwardslash.chevron.right"));
+    }
+
+    void serverRowDrawsBadgeAndHover() {
+        auto server = testServer(10, {3000, 3001});
+        server.command = "npm run dev";
+        auto s = store({server});
+        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        row.resize(344, row.sizeHint().height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        hover(&row, false); // wherever the pointer was when the window appeared
+        const auto plain = row.grab().toImage();
+        QCOMPARE(row.trailing()->chips().size(), 2u);
+        QVERIFY(row.trailing()->chips()[0]->isVisible());
+        // The badge runs from amber at its top left to orange at its bottom right.
+        const QPoint badge = row.findChild<ServerIcon*>()->geometry().topLeft();
+        QVERIFY(distance(plain.pixelColor(badge + QPoint(6, 6)), Brand::serverColors()[0]) < 60);
+        QVERIFY(distance(plain.pixelColor(badge + QPoint(22, 22)), Brand::serverColors()[1]) < 60);
+
+        hover(&row, true);
+        QVERIFY(row.isHovered());
+        const auto hovered = row.grab().toImage();
+        QCOMPARE(row.trailing()->chips().size(), 1u);
+        QVERIFY(row.trailing()->chips()[0]->isVisible());
+
+        const QPoint empty(row.width() / 2 + 20, 3); // between the texts and the controls
+        QVERIFY(plain.pixelColor(empty) != hovered.pixelColor(empty));
+        hover(&row, false);
+        QTRY_COMPARE(row.grab().toImage().pixelColor(empty), plain.pixelColor(empty));
+    }
+
+    void rowClickCopyAndMenuGoThroughTheStore() {
+        auto web = testServer(10, {3000});
+        auto db = testServer(11, {5432}, ServerKind::database());
+        auto engine = testServer(12, {2375, 8080});
+        engine.containers = {testContainer("a", {8080})};
+        auto s = store({web, db, engine});
+        int toggles = 0;
+        const RowCallbacks callbacks{[&] { ++toggles; }, [](const std::string&) {}, [](auto) {}};
+        ServerRow webRow(*s, web, false, callbacks);
+        ServerRow dbRow(*s, db, false, callbacks);
+        ServerRow engineRow(*s, engine, false, callbacks);
+        for (auto* row : {&webRow, &dbRow, &engineRow}) {
+            row->resize(344, 50);
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 20));
+        }
+        QCOMPARE(recorder.opened, std::vector<QString>{"http://localhost:3000"});
+        QCOMPARE(recorder.copied, std::vector<QString>{"localhost:5432"});
+        QCOMPARE(toggles, 1);
+
+        for (const auto& entry : webRow.content().menu)
+            if (entry.title == "Copy Process ID (10)") webRow.run(entry);
+        QCOMPARE(recorder.copied.back(), QString("10"));
+        QCOMPARE(webRow.accessibleName(), QString("s10"));
+    }
+
+    void copyConfirmationLastsFromTheFirstClick() {
+        const auto server = testServer(10, {3000});
+        auto s = store({server});
+        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        row.show();
+        hover(&row, true);
+        auto* copy = row.trailing()->copyButton();
+        QTRY_VERIFY(copy->isVisible());
+        QCOMPARE(copy->accessibleName(), QString("Copy URL"));
+        QElapsedTimer clock;
+        clock.start();
+        copy->click();
+        QCOMPARE(copy->symbol(), QString("checkmark"));
+        QTest::qWait(600);
+        copy->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!row.isCopied(), 2000);
+        QVERIFY(clock.elapsed() < 1700); // the second click did not extend it
+        QVERIFY(clock.elapsed() >= 1150);
+        QCOMPARE(copy->symbol(), QString("doc.on.doc"));
+        QCOMPARE(recorder.copied.size(), 2u);
+    }
+
+    void stoppingRowShowsSpinnerAndDims() {
+        const auto server = testServer(10, {3000});
+        auto s = store({server});
+        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        row.show();
+        hover(&row, true);
+        QTRY_VERIFY(row.trailing()->stopButton()->isVisible());
+        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop"));
+        row.trailing()->stopButton()->click();
+        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
+        row.refresh();
+        QCOMPARE(row.content().notice, QString("Stopping…"));
+        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
+        QVERIFY(!row.trailing()->state().showsCopy);
+    }
+
+    void busyContainerRow() {
+        auto engine = testServer(12, {2375});
+        engine.isReachableFromNetwork = true;
+        auto container = testContainer("abc", {8080, 8081});
+        container.name = "web-1";
+        auto s = store({engine});
+        ContainerRow row(*s, container, engine, {[] {}, [](const std::string&) {}, [](auto) {}});
+        row.resize(344, 40);
+        row.show();
+        hover(&row, true);
+        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
+        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop Container"));
+
+        recorder.holdEngine = true;
+        row.trailing()->stopButton()->click();
+        row.refresh();
+        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
+        QVERIFY(!row.trailing()->state().showsCopy);
+        QCOMPARE(row.content().iconOpacity, 0.4);
+        row.trailing()->chips().at(0)->click(); // chips still work while busy
+        QCOMPARE(recorder.opened.back(), QString("http://localhost:8080"));
+        recorder.holdEngine = false;
+        QTRY_VERIFY(s->busyContainers()->empty());
+        row.refresh();
+        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
+
+        // The preview store knows a LAN address: the network items are there.
+        bool network = false;
+        for (const auto& e : row.content().menu)
+            network |= e.text == "http://192.168.1.24:8080";
+        QVERIFY(network);
+
+        // The container badge is blue.
+        const auto image = row.grab().toImage();
+
+        QVERIFY(distance(image.pixelColor(26 + 4, row.height() / 2 - 6),
+                         Brand::containerColors()[0]) < 90);
+    }
+};
+
+QTEST_MAIN(RowWidgetsTest)
+#include "RowWidgetsTest.moc"
