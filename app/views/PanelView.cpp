@@ -1,0 +1,336 @@
+#include "PanelView.h"
+
+#include "ContainerRow.h"
+#include "EmptyState.h"
+#include "Fonts.h"
+#include "PhoneView.h"
+#include "PortStore.h"
+#include "Preferences.h"
+#include "ServerRow.h"
+#include "SymbolButton.h"
+#include "Tint.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int entryEstimate = 54;
+constexpr int containerEstimate = 46;
+constexpr int headerEstimate = 26;
+constexpr int marginsEstimate = 16;
+const char* const retiringProperty = "tarnwickRetiring";
+
+void setSecondary(QLabel* label, const QColor& color) {
+    auto palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()> onSettings,
+                     std::function<void()> onQuit, QWidget* parent)
+    : QWidget(parent), store_(store), prefs_(prefs) {
+    setFixedWidth(panelWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    empty_ = new EmptyState(this);
+    layout->addWidget(empty_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    list_ = new QWidget(scroll_);
+    list_->setAutoFillBackground(false);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(8, 8, 8, 8);
+    listLayout_->setSpacing(2);
+    listLayout_->setAlignment(Qt::AlignTop);
+    scroll_->setWidget(list_);
+    layout->addWidget(scroll_);
+
+    appsHeader_ = new QLabel(QStringLiteral("Apps"), list_);
+    appsHeader_->setFont(Fonts::sized(10.5, QFont::DemiBold));
+    appsHeader_->setContentsMargins(8, 8, 8, 2);
+    setSecondary(appsHeader_, Tint::secondary(palette()));
+    appsHeader_->hide();
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Plain);
+    separator->setFixedHeight(1);
+    auto separatorPalette = separator->palette();
+    separatorPalette.setColor(QPalette::WindowText, Tint::wash(palette(), 0.15));
+    separator->setPalette(separatorPalette);
+    layout->addWidget(separator);
+
+    auto* footer = new QWidget(this);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(14, 10, 14, 10);
+    footerLayout->setSpacing(8);
+    hint_ = new QLabel(QStringLiteral("Click to open · Right-click for more"), footer);
+    hint_->setFont(Fonts::sized(11));
+    setSecondary(hint_, Tint::tertiary(palette()));
+    footerLayout->addWidget(hint_);
+    footerLayout->addStretch(1);
+    auto* settings = new SymbolButton(
+        QStringLiteral("gearshape"), 14, 22, [this] { return Tint::secondary(palette()); },
+        QStringLiteral("Settings…"), footer);
+    connect(settings, &QAbstractButton::clicked, this, [onSettings] { onSettings(); });
+    auto* quit = new SymbolButton(
+        QStringLiteral("power"), 14, 22, [this] { return Tint::secondary(palette()); },
+        QStringLiteral("Quit Tarnwick"), footer);
+    connect(quit, &QAbstractButton::clicked, this, [onQuit] { onQuit(); });
+    footerLayout->addWidget(settings);
+    footerLayout->addWidget(quit);
+    layout->addWidget(footer);
+
+    // Both objects announce a change before storing it; one pass on the next turn of the event
+    // loop draws whatever one publication of the store and one preference change did.
+    connect(&store_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
+    connect(&prefs_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
+    rebuild();
+}
+
+int PanelView::openContainers(const std::vector<Server>& servers,
+                              const std::set<std::string>& expanded) {
+    int count = 0;
+    for (const auto& server : servers)
+        if (expanded.contains(server.title)) count += static_cast<int>(server.containers.size());
+    return count;
+}
+
+int PanelView::estimatedHeight(const std::vector<Server>& visible,
+                               const std::set<std::string>& expanded) {
+    const bool hasApps =
+        std::any_of(visible.begin(), visible.end(), [](const Server& s) { return s.isApp(); });
+    const bool hasPlain =
+        std::any_of(visible.begin(), visible.end(), [](const Server& s) { return !s.isApp(); });
+    return entryEstimate * static_cast<int>(visible.size()) +
+           containerEstimate * openContainers(visible, expanded) +
+           (hasApps && hasPlain ? headerEstimate : 0) + marginsEstimate;
+}
+
+int PanelView::listHeightBound() const {
+    return std::min(maximumListHeight, estimatedHeight(store_.visible(), prefs_.expanded().get()));
+}
+
+void PanelView::setPhone(std::optional<PhoneTarget> target) {
+    phone_ = std::move(target);
+    if (phoneView_) {
+        phoneView_->hide();
+        phoneView_->deleteLater();
+        phoneView_ = nullptr;
+    }
+    if (phone_) {
+        phoneView_ = new PhoneView(
+            phone_->title, phone_->url, [this] { setPhone(std::nullopt); }, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, phoneView_);
+        empty_->hide();
+        scroll_->hide();
+        phoneView_->show();
+        phoneView_->setFocus();
+    }
+    rebuild();
+}
+
+void PanelView::hidePort(std::uint16_t port) {
+    prefs_.setHidden(port, true);
+}
+
+void PanelView::scheduleRebuild() {
+    if (isRebuildPosted_) return;
+    isRebuildPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isRebuildPosted_ = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
+}
+
+RowCallbacks PanelView::callbacksFor(pid_t pid, std::optional<std::string> containerID) {
+    // A row lives on while its server's title may change: the row's current title decides.
+    return {[this, pid] {
+                if (auto* row = serverRow(pid)) prefs_.toggleExpanded(row->server().title);
+            },
+            [this, pid, containerID](const std::string& url) {
+                if (containerID) {
+                    if (auto* row = containerRow(*containerID))
+                        setPhone(PhoneTarget{row->container().title(), url});
+                } else if (auto* row = serverRow(pid)) {
+                    setPhone(PhoneTarget{row->server().title, url});
+                }
+            },
+            [this](std::uint16_t port) { hidePort(port); }};
+}
+
+void PanelView::rebuild() {
+    ++rebuilds_;
+    const auto visible = store_.visible();
+    hint_->setVisible(!visible.empty());
+    if (phone_) return; // the list waits behind the phone view
+    const bool animate = hasBuilt_ && isVisible();
+    hasBuilt_ = true;
+
+    std::vector<const Server*> ordered;
+    for (const auto& server : visible)
+        if (!server.isApp()) ordered.push_back(&server);
+    const bool hasPlain = !ordered.empty();
+    const auto firstApp = ordered.size();
+    for (const auto& server : visible)
+        if (server.isApp()) ordered.push_back(&server);
+    const bool showsHeader = hasPlain && ordered.size() > firstApp;
+
+    const auto& expanded = prefs_.expanded().get();
+    std::vector<QWidget*> wanted;
+    std::map<pid_t, ServerRow*> servers;
+    std::map<std::string, ContainerRow*> containers;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const auto& server = *ordered[i];
+        if (i == firstApp && showsHeader) wanted.push_back(appsHeader_);
+        const bool isExpanded = expanded.contains(server.title);
+        auto found = serverRows_.find(server.pid);
+        ServerRow* row = nullptr;
+        if (found != serverRows_.end()) {
+            row = found->second;
+            serverRows_.erase(found);
+            row->setServer(server, isExpanded);
+        } else {
+            row = new ServerRow(store_, server, isExpanded, callbacksFor(server.pid), list_);
+            if (animate) grow(row);
+        }
+        servers[server.pid] = row;
+        wanted.push_back(row);
+        if (!isExpanded) continue;
+        for (const auto& container : server.containers) {
+            auto foundContainer = containerRows_.find(container.id);
+            ContainerRow* containerRow = nullptr;
+            if (foundContainer != containerRows_.end()) {
+                containerRow = foundContainer->second;
+                containerRows_.erase(foundContainer);
+                containerRow->setContainer(container, server);
+            } else {
+                containerRow = new ContainerRow(store_, container, server,
+                                                callbacksFor(server.pid, container.id), list_);
+                if (animate) grow(containerRow);
+            }
+            containers[container.id] = containerRow;
+            wanted.push_back(containerRow);
+        }
+    }
+    // What is left was not wanted this time: it goes, shrinking away if the panel is seen.
+    for (auto& [pid, row] : serverRows_)
+        animate ? retire(row) : delete row;
+    for (auto& [id, row] : containerRows_)
+        animate ? retire(row) : delete row;
+    serverRows_ = std::move(servers);
+    containerRows_ = std::move(containers);
+    appsHeader_->setVisible(showsHeader);
+
+    placeInOrder(wanted);
+    empty_->setVisible(visible.empty());
+    scroll_->setVisible(!visible.empty());
+    fitListHeight();
+}
+
+void PanelView::placeInOrder(const std::vector<QWidget*>& wanted) {
+    std::vector<QWidget*> current;
+    for (int i = 0; i < listLayout_->count(); ++i)
+        if (auto* widget = listLayout_->itemAt(i)->widget()) current.push_back(widget);
+
+    // Rows on their way out keep their place after whatever stood before them.
+    std::vector<QWidget*> order = wanted;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (!current[i]->property(retiringProperty).toBool()) continue;
+        auto at = order.begin();
+        for (std::size_t j = i; j-- > 0;) {
+            const auto before = std::find(order.begin(), order.end(), current[j]);
+            if (before != order.end()) {
+                at = before + 1;
+                break;
+            }
+        }
+        order.insert(at, current[i]);
+    }
+    if (order == current) return;
+    while (auto* item = listLayout_->takeAt(0))
+        delete item;
+    for (auto* widget : order) {
+        listLayout_->addWidget(widget);
+        if (widget != appsHeader_) widget->show();
+    }
+}
+
+void PanelView::grow(QWidget* row) {
+    auto* animation = new QPropertyAnimation(row, "maximumHeight", row);
+    animation->setDuration(animationDuration);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(0);
+    animation->setEndValue(row->sizeHint().height());
+    connect(animation, &QVariantAnimation::valueChanged, this, &PanelView::fitListHeight);
+    connect(animation, &QAbstractAnimation::finished, row,
+            [row] { row->setMaximumHeight(QWIDGETSIZE_MAX); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PanelView::retire(QWidget* row) {
+    row->setProperty(retiringProperty, true);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* animation = new QPropertyAnimation(row, "maximumHeight", row);
+    animation->setDuration(animationDuration);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(row->height());
+    animation->setEndValue(0);
+    connect(animation, &QVariantAnimation::valueChanged, this, &PanelView::fitListHeight);
+    connect(animation, &QAbstractAnimation::finished, this, [this, row] {
+        listLayout_->removeWidget(row);
+        row->deleteLater();
+        fitListHeight();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PanelView::fitListHeight() {
+    // The list shows whole up to 480 pixels and scrolls beyond; it never takes more room
+    // than its rows need.
+    listLayout_->invalidate(); // rows shown or shrunk since it was last asked
+    const int natural = listLayout_->sizeHint().height();
+    scroll_->setFixedHeight(std::min(maximumListHeight, natural));
+}
+
+ServerRow* PanelView::serverRow(pid_t pid) const {
+    const auto found = serverRows_.find(pid);
+    return found == serverRows_.end() ? nullptr : found->second;
+}
+
+ContainerRow* PanelView::containerRow(const std::string& id) const {
+    const auto found = containerRows_.find(id);
+    return found == containerRows_.end() ? nullptr : found->second;
+}
+
+std::vector<QWidget*> PanelView::listOrder() const {
+    std::vector<QWidget*> order;
+    for (int i = 0; i < listLayout_->count(); ++i) {
+        auto* widget = listLayout_->itemAt(i)->widget();
+        if (widget && !widget->property(retiringProperty).toBool()) order.push_back(widget);
+    }
+    return order;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,252 @@
+#include "PanelView.h"
+
+#include "ContainerRow.h"
+#include "EmptyState.h"
+#include "PhoneView.h"
+#include "PortStore.h"
+#include "QrView.h"
+#include "ServerRow.h"
+#include "TemporaryDirectory.h"
+#include "TestRecords.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <mutex>
+
+using namespace tarnwick;
+
+namespace {
+
+// A scanner that returns whatever list the test sets.
+struct Scanner {
+    std::mutex mutex;
+    std::vector<Server> list;
+
+    void set(std::vector<Server> servers) {
+        std::lock_guard lock(mutex);
+        list = std::move(servers);
+    }
+    PortStoreServices services() {
+        auto s = PortStoreServices::system();
+        s.scan = [this](const std::string&, bool) {
+            std::lock_guard lock(mutex);
+            return list;
+        };
+        s.networkAddress = [] { return std::optional<std::string>("192.168.1.24"); };
+        s.desktop = Desktop{[](const QUrl&) {}, [](const QString&) {}, [](const QString&) {},
+                            [](const QString&) {}};
+        return s;
+    }
+};
+
+Server app(pid_t pid, std::uint16_t port) {
+    return testServer(pid, {port}, ServerKind::app("Tool" + std::to_string(pid), "", true));
+}
+
+Server engine(pid_t pid, std::string title, std::vector<std::string> ids) {
+    auto s = testServer(pid, {2375});
+    s.title = std::move(title);
+    std::uint16_t port = static_cast<std::uint16_t>(8000 + pid * 10);
+    for (auto& id : ids) {
+        auto c = testContainer(std::move(id), {port});
+        s.ports.push_back(port++);
+        s.containers.push_back(std::move(c));
+    }
+    return s;
+}
+
+} // namespace
+
+class PanelViewTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TemporaryDirectory> directory;
+    std::unique_ptr<Preferences> prefs;
+    Scanner scanner;
+    std::unique_ptr<PortStore> store;
+    std::unique_ptr<PanelView> panel;
+    int settingsCalls = 0;
+
+    void scan(std::vector<Server> servers) {
+        scanner.set(std::move(servers));
+        store->refresh();
+        QTRY_VERIFY(!store->isScanning());
+        QApplication::processEvents(); // the panel's one pass
+    }
+
+private slots:
+    void init() {
+        directory = std::make_unique<TemporaryDirectory>("tarnwick-panel");
+        scanner.set({});
+        prefs = std::make_unique<Preferences>(
+            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
+        store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());
+        panel = std::make_unique<PanelView>(
+            *store, *prefs, [this] { ++settingsCalls; }, [] {});
+        panel->show();
+        store->setPanelOpen(true); // scans ask the engines, as while the panel is open
+        QTRY_VERIFY(!store->isScanning());
+    }
+    void cleanup() {
+        panel.reset();
+        store.reset();
+        prefs.reset();
+        directory.reset();
+    }
+
+    void estimateAndItsCap() {
+        prefs->toggleExpanded("podman");
+        std::vector<Server> five{testServer(1, {3000}), engine(2, "podman", {"a", "b"}),
+                                 testServer(3, {4000}), app(4, 7000), app(5, 7001)};
+        QCOMPARE(PanelView::openContainers(five, prefs->expanded().get()), 2);
+        QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()),
+                 5 * 54 + 2 * 46 + 26 + 16);
+        QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()), 404);
+        std::vector<Server> onlyApps{app(4, 7000), app(5, 7001)};
+        QCOMPARE(PanelView::estimatedHeight(onlyApps, {}), 2 * 54 + 16);
+
+        scan(five);
+        QCOMPARE(panel->listHeightBound(), 404);
+        QVERIFY(panel->scrollArea()->height() <= 404); // the rows need no more than the estimate
+
+        std::vector<Server> ten;
+        for (pid_t pid = 1; pid <= 10; ++pid)
+            ten.push_back(testServer(pid, {static_cast<std::uint16_t>(3000 + pid)}));
+        scan(ten);
+        QCOMPARE(PanelView::estimatedHeight(ten, {}), 556);
+        QCOMPARE(panel->listHeightBound(), 480);
+        QVERIFY(panel->scrollArea()->height() <= 480);
+    }
+
+    void longListScrolls() {
+        std::vector<Server> many;
+        for (pid_t pid = 1; pid <= 14; ++pid)
+            many.push_back(testServer(pid, {static_cast<std::uint16_t>(3000 + pid)}));
+        scan(many);
+        QTRY_COMPARE(panel->scrollArea()->height(), 480); // once the new rows have grown in
+        QVERIFY(panel->scrollArea()->widget()->sizeHint().height() > 480);
+    }
+
+    void plainServersThenAppsUnderTheirHeader() {
+        scan({app(1, 3000), testServer(2, {3001}), app(3, 3002), testServer(4, {3003})});
+        const auto order = panel->listOrder();
+        QCOMPARE(order.size(), 5u);
+        QCOMPARE(order[0], panel->serverRow(2));
+        QCOMPARE(order[1], panel->serverRow(4));
+        QCOMPARE(order[2], static_cast<QWidget*>(panel->appsHeader()));
+        QCOMPARE(panel->appsHeader()->text(), QString("Apps"));
+        QVERIFY(panel->appsHeader()->isVisible());
+        QCOMPARE(order[3], panel->serverRow(1));
+        QCOMPARE(order[4], panel->serverRow(3));
+
+        scan({app(1, 3000), app(3, 3002)}); // only apps: no header
+        QCOMPARE(panel->listOrder().size(), 2u);
+        QVERIFY(!panel->appsHeader()->isVisible());
+        QVERIFY(panel->hint()->isVisible());
+    }
+
+    void emptyStateHasNoHint() {
+        scan({});
+        QVERIFY(panel->emptyState()->isVisible());
+        QVERIFY(!panel->scrollArea()->isVisible());
+        QVERIFY(!panel->hint()->isVisible());
+        QStringList texts;
+        for (auto* label : panel->emptyState()->findChildren<QLabel*>())
+            texts << label->text();
+        QCOMPARE(texts, (QStringList{"No local servers running",
+                                     "Start one, like npm run dev, and it shows up here."}));
+        scan({testServer(1, {3000})});
+        QVERIFY(!panel->emptyState()->isVisible());
+        QVERIFY(panel->hint()->isVisible());
+        QCOMPARE(panel->hint()->text(), QString("Click to open · Right-click for more"));
+    }
+
+    void expansionFollowsTheTitle() {
+        auto first = engine(1, "compose", {"a", "b"});
+        auto second = engine(2, "compose", {"c"});
+        scan({testServer(1, {3000})}); // the row of pid 1 is made under another title
+        scan({first, second});
+        QVERIFY(!panel->containerRow("a"));
+        QTRY_VERIFY(panel->serverRow(1)->height() > 30); // grown in
+        QTest::mouseClick(panel->serverRow(1), Qt::LeftButton, {}, QPoint(100, 10));
+        QTRY_VERIFY(panel->containerRow("a") && panel->containerRow("b"));
+        QVERIFY(panel->containerRow("c")); // the other server of that title opened too
+        QCOMPARE(PanelView::openContainers(store->visible(), prefs->expanded().get()), 3);
+        QCOMPARE(panel->listOrder()[1], panel->containerRow("a"));
+
+        // A restart under a new pid keeps the expansion but is a new row.
+        auto* old = panel->serverRow(1);
+        auto restarted = first;
+        restarted.pid = 9;
+        scan({restarted, second});
+        QVERIFY(panel->serverRow(9) && panel->serverRow(9) != old);
+        QVERIFY(panel->containerRow("a"));
+        QVERIFY(!panel->serverRow(1));
+
+        QTRY_VERIFY(panel->serverRow(2)->height() > 30);
+        QTest::mouseClick(panel->serverRow(2), Qt::LeftButton, {}, QPoint(100, 10));
+        QTRY_VERIFY(!panel->containerRow("a"));
+    }
+
+    void refreshKeepsRowsAndTheirState() {
+        auto server = testServer(1, {3000});
+        server.command = "npm run dev";
+        scan({server, testServer(2, {4000})});
+        auto* row = panel->serverRow(1);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(row, &enter);
+        QVERIFY(row->isHovered());
+        const int before = panel->rebuildCount();
+
+        scan({server, testServer(2, {4000})}); // nothing visible changed
+        QCOMPARE(panel->serverRow(1), row);
+        QVERIFY(row->isHovered());
+        QCOMPARE(panel->rebuildCount(), before + 1); // one pass for the whole publication
+
+        scan({server}); // pid 2 is gone
+        QTRY_VERIFY(!panel->serverRow(2));
+        QCOMPARE(panel->serverRow(1), row);
+
+        prefs->setHidden(3000, true); // hiding its only port removes the row
+        QApplication::processEvents();
+        QVERIFY(!panel->serverRow(1));
+        QVERIFY(panel->emptyState()->isVisible());
+    }
+
+    void phoneViewReplacesTheListUntilDone() {
+        auto server = testServer(1, {5173});
+        server.isReachableFromNetwork = true;
+        scan({server});
+        auto* row = panel->serverRow(1);
+        for (const auto& entry : row->content().menu)
+            if (entry.action == RowAction::ShowOnPhone) row->run(entry);
+        QVERIFY(panel->phone().has_value());
+        QCOMPARE(panel->phone()->url, std::string("http://192.168.1.24:5173"));
+        QCOMPARE(panel->phone()->title, std::string("s1"));
+        auto* phone = panel->phoneView();
+        QVERIFY(phone && phone->isVisible());
+        QVERIFY(phone->code() != nullptr);
+        QCOMPARE(phone->urlLabel()->text(), QString("http://192.168.1.24:5173"));
+        QVERIFY(!panel->scrollArea()->isVisible());
+
+        scan({}); // the store moves on behind the phone view
+        QVERIFY(panel->phoneView()->isVisible());
+        QTest::keyClick(panel->phoneView(), Qt::Key_Escape);
+        QVERIFY(!panel->phone());
+        QVERIFY(panel->emptyState()->isVisible()); // whatever the store holds by now
+
+        scan({server});
+        panel->setPhone(PhoneTarget{"web", std::string(3000, 'x')}); // too long for a QR code
+        QVERIFY(panel->phoneView()->code() == nullptr);
+        panel->phoneView()->doneButton()->click();
+        QVERIFY(!panel->phone());
+        QVERIFY(panel->serverRow(1)->isVisible());
+    }
+};
+
+QTEST_MAIN(PanelViewTest)
+#include "PanelViewTest.moc"
