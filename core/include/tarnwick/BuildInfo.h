@@ -9,6 +9,8 @@
 namespace tarnwick::BuildInfo {
 
 std::string_view version();
+// The reverse-DNS application id: desktop entry, icon, autostart entry, single-instance socket.
+std::string_view appID();
 std::optional<std::string_view> build();
 
 // "0.1.0 (1a2b3c4d5e)"; "—" stands in for a missing part.

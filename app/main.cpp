@@ -1,0 +1,5 @@
+#include "TarnwickApp.h"
+
+int main(int argc, char** argv) {
+    return tarnwick::TarnwickApp::main(argc, argv);
+}

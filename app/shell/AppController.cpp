@@ -1,0 +1,188 @@
+#include "AppController.h"
+
+#include "LaunchAtLogin.h"
+#include "PanelView.h"
+#include "SettingsView.h"
+#include "Tint.h"
+#include "WelcomeView.h"
+#include "tarnwick/StoredPreferences.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace tarnwick {
+
+namespace {
+constexpr int trayWatchInterval = 2000; // ms
+}
+
+AppController::AppController(Preferences& prefs, QObject* parent)
+    : QObject(parent), prefs_(prefs), store_(std::make_unique<PortStore>(prefs)),
+      updater_(std::make_unique<Updater>(
+          UpdateConfiguration::build(), &updateWindow_, UpdateController::Hooks::system(),
+          // The update window raises itself; a tray application has nothing else to bring up.
+          [] {})),
+      settings_([this] { return SettingsView::window(prefs_, *updater_); }), welcome_([this] {
+          const auto openPanel = [this] {
+              welcome_.close();
+              showPanel();
+          };
+          return WelcomeView::window(
+              openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled());
+      }) {
+    popup_ = std::make_unique<PanelPopup>();
+    popup_->onShow = [this] { store_->setPanelOpen(true); };
+    popup_->onClose = [this] { store_->setPanelOpen(false); };
+    trayWatch_.setInterval(trayWatchInterval);
+    connect(&trayWatch_, &QTimer::timeout, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) leaveWindowForTray();
+    });
+}
+
+AppController::~AppController() {
+    // The panel goes before the store it reads.
+    delete panel_;
+}
+
+void AppController::start() {
+    const auto onSettings = [this] {
+        closePanel();
+        openSettings();
+    };
+    panel_ = new PanelView(*store_, prefs_, onSettings, [this] { quit(); });
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        popup_->setContent(panel_);
+        setUpStatusItem();
+    } else {
+        noTray_ = std::make_unique<NoTrayWindow>();
+        noTray_->onShow = [this] { store_->setPanelOpen(true); };
+        noTray_->onClose = [this] { quit(); };
+        noTray_->setContent(panel_);
+        trayWatch_.start();
+    }
+    store_->refresh();
+    store_->scheduleTimer();
+
+    // The icon follows the list, the settings and the update reminder, drawn once per turn.
+    store_->servers().subscribe(this, [this](const auto&) { postIconRefresh(); });
+    connect(&prefs_, &ObservableObject::willChange, this, &AppController::postIconRefresh);
+    updater_->hasPendingUpdate().subscribe(this, [this](bool) { postIconRefresh(); });
+
+    if (noTray_) noTray_->show();
+    auto& defaults = prefs_.defaults();
+    if (!defaults.boolean(StoredPreferences::hasSeenWelcomeKey).value_or(false)) {
+        // Written first: the welcome window opens on the very first start only.
+        defaults.setBoolean(StoredPreferences::hasSeenWelcomeKey, true);
+        openWelcome();
+    }
+}
+
+void AppController::setUpStatusItem() {
+    statusItem_ = std::make_unique<StatusItem>([this] { return menuEntries(); },
+                                               [this](TrayAction a) { run(a); });
+    connect(statusItem_.get(), &StatusItem::clicked, this, &AppController::togglePanel);
+    connect(statusItem_.get(), &StatusItem::menuOpening, this, &AppController::closePanel);
+    refreshIcon();
+}
+
+void AppController::leaveWindowForTray() {
+    trayWatch_.stop();
+    if (!noTray_) return;
+    const bool wasShown = noTray_->isVisible();
+    popup_->setContent(noTray_->takeContent());
+    noTray_->onClose = nullptr;
+    noTray_.reset();
+    store_->setPanelOpen(false);
+    setUpStatusItem();
+    if (wasShown) showPanel();
+}
+
+void AppController::postIconRefresh() {
+    if (isIconRefreshPosted_) return;
+    isIconRefreshPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isIconRefreshPosted_ = false;
+            refreshIcon();
+        },
+        Qt::QueuedConnection);
+}
+
+void AppController::refreshIcon() {
+    if (!statusItem_) return;
+    const int count = static_cast<int>(store_->visible().size());
+    TrayIconImage image;
+    image.isOpen = count > 0;
+    if (count > 0 && prefs_.showCount().get()) image.count = count;
+    image.hasDot = updater_->hasPendingUpdate().get();
+    image.dotColor = Tint::accent(QApplication::palette());
+    statusItem_->show(image, count);
+}
+
+std::vector<MenuEntry<TrayAction>> AppController::menuEntries() const {
+    return TrayMenu::entries({updater_->hasPendingUpdate().get(), updater_->pendingVersion().get(),
+                              updater_->canCheckForUpdates().get()});
+}
+
+void AppController::run(TrayAction action) {
+    switch (action) {
+    case TrayAction::Update:
+    case TrayAction::CheckForUpdates:
+        return checkForUpdates();
+    case TrayAction::Welcome:
+        return openWelcome();
+    case TrayAction::Settings:
+        return openSettings();
+    case TrayAction::Quit:
+        return quit();
+    }
+}
+
+bool AppController::isPanelShown() const {
+    return noTray_ ? noTray_->isVisible() : popup_->isVisible();
+}
+
+void AppController::showPanel() {
+    if (noTray_) {
+        noTray_->show();
+        noTray_->raise();
+        noTray_->activateWindow();
+        return;
+    }
+    // The icon's area where the host tells it (XEmbed); else where the pointer is, which is
+    // where the user just clicked.
+    auto anchor = statusItem_ ? statusItem_->geometry() : QRect();
+    if (!anchor.isValid() || anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+    popup_->showAt(anchor);
+}
+
+void AppController::togglePanel() {
+    if (popup_->isVisible())
+        closePanel();
+    else if (!popup_->closedJustNow())
+        showPanel();
+}
+
+void AppController::closePanel() {
+    if (popup_->isVisible()) popup_->close();
+}
+
+void AppController::openWelcome() {
+    welcome_.show();
+}
+
+void AppController::openSettings() {
+    settings_.show();
+}
+
+void AppController::checkForUpdates() {
+    updater_->checkForUpdates();
+}
+
+void AppController::quit() {
+    closePanel();
+    QCoreApplication::quit();
+}
+
+} // namespace tarnwick

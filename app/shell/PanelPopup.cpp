@@ -1,0 +1,86 @@
+#include "PanelPopup.h"
+
+#include "PopupPlacement.h"
+#include "Tint.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+namespace {
+constexpr qint64 reopenGuard = 250; // ms
+}
+
+PanelPopup::PanelPopup(QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)) {
+    // A click on the tray icon that closes the popup must not reach the icon again and reopen it.
+    setAttribute(Qt::WA_NoMouseReplay);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    layout_->setContentsMargins(1, 1, 1, 1);
+    layout_->setSpacing(0);
+    // The popup follows the panel's size as rows come and go.
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PanelPopup::setContent(QWidget* panel) {
+    content_ = panel;
+    layout_->addWidget(panel);
+    panel->show();
+}
+
+QWidget* PanelPopup::takeContent() {
+    auto* content = content_;
+    if (content) layout_->removeWidget(content);
+    content_ = nullptr;
+    return content;
+}
+
+void PanelPopup::showAt(const QRect& anchor) {
+    anchor_ = anchor;
+    adjustSize();
+    place();
+    show();
+    raise();
+    activateWindow();
+    if (content_) content_->setFocus(Qt::PopupFocusReason);
+}
+
+bool PanelPopup::closedJustNow() const {
+    return sinceClosed_.isValid() && sinceClosed_.elapsed() < reopenGuard;
+}
+
+void PanelPopup::place() {
+    auto* screen = QGuiApplication::screenAt(anchor_.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    move(PopupPlacement::place(anchor_, size(), screen->availableGeometry()));
+}
+
+void PanelPopup::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (onShow) onShow();
+}
+
+void PanelPopup::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    sinceClosed_.start();
+    if (onClose) onClose();
+}
+
+void PanelPopup::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Growing upwards from a panel at the bottom of the screen keeps the popup by the icon.
+    if (isVisible()) place();
+}
+
+void PanelPopup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(Tint::wash(palette(), 0.25));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace tarnwick

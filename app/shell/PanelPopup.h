@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace tarnwick {
+
+// The panel's frameless popup under the tray icon. It closes on a click outside it, on Escape
+// and when asked; it takes the keyboard while it is open. Its show and close drive the store's
+// fast refresh.
+class PanelPopup final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelPopup(QWidget* parent = nullptr);
+
+    // The panel it shows; the popup does not own it and gives it back with take().
+    void setContent(QWidget* panel);
+    QWidget* takeContent();
+    // Opens next to anchor (the icon's area, or the point that was clicked).
+    void showAt(const QRect& anchor);
+    // Whether a close happened just now: the click that closed it must not open it again.
+    bool closedJustNow() const;
+
+    std::function<void()> onShow;
+    std::function<void()> onClose;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void place();
+
+    QVBoxLayout* layout_;
+    QWidget* content_ = nullptr;
+    QRect anchor_;
+    QElapsedTimer sinceClosed_;
+};
+
+} // namespace tarnwick

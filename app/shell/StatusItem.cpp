@@ -1,0 +1,38 @@
+#include "StatusItem.h"
+
+namespace tarnwick {
+
+StatusItem::StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entries,
+                       std::function<void(TrayAction)> run, QObject* parent)
+    : QObject(parent), entries_(std::move(entries)), run_(std::move(run)) {
+    // The menu is made anew each time it opens, so it always tells the current state.
+    connect(&menu_, &QMenu::aboutToShow, this, [this] {
+        emit menuOpening();
+        menu_.clear();
+        fillMenu<TrayAction>(menu_, entries_(),
+                             [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
+    });
+    // Some hosts ask for the menu's items before they show it: the first filling is up front.
+    fillMenu<TrayAction>(menu_, entries_(),
+                         [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
+    tray_.setContextMenu(&menu_);
+    connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) emit clicked();
+    });
+}
+
+void StatusItem::show(const TrayIconImage& image, int count) {
+    if (isDrawn_ && image == image_ && count == count_) return;
+    isDrawn_ = true;
+    image_ = image;
+    count_ = count;
+    tray_.setIcon(image.icon());
+    auto text = QString::fromUtf8(tooltip);
+    if (image.count && *image.count > 0)
+        text += QStringLiteral("\n") +
+                (count == 1 ? QStringLiteral("1 server") : QStringLiteral("%1 servers").arg(count));
+    tray_.setToolTip(text);
+    if (!tray_.isVisible()) tray_.show();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MenuEntry.h"
+#include "TrayIconImage.h"
+#include "TrayMenu.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+#include <vector>
+
+namespace tarnwick {
+
+// Tarnwick's icon in the system tray and its menu. The host may speak StatusNotifierItem or
+// XEmbed; Qt picks one when the icon is made.
+class StatusItem final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* tooltip = "Tarnwick — your local servers";
+
+    StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entries,
+               std::function<void(TrayAction)> run, QObject* parent = nullptr);
+
+    // Draws the icon again only when what it shows changed.
+    void show(const TrayIconImage& image, int count);
+    const TrayIconImage& image() const { return image_; }
+    QSystemTrayIcon& tray() { return tray_; }
+    QMenu& menu() { return menu_; }
+    // The icon's area on screen; empty where the host does not tell (StatusNotifierItem).
+    QRect geometry() const { return tray_.geometry(); }
+
+signals:
+    void clicked();
+    void menuOpening();
+
+private:
+    std::function<std::vector<MenuEntry<TrayAction>>()> entries_;
+    std::function<void(TrayAction)> run_;
+    QSystemTrayIcon tray_;
+    QMenu menu_;
+    TrayIconImage image_;
+    int count_ = -1;
+    bool isDrawn_ = false;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,49 @@
+#include "TarnwickApp.h"
+
+#include "AppController.h"
+#include "AppIcon.h"
+#include "SingleInstance.h"
+#include "tarnwick/BuildInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tarnwick {
+
+namespace {
+
+// A Wayland client cannot place its own popup next to the tray icon; XWayland can. The user's
+// own QT_QPA_PLATFORM always wins.
+void preferX11UnderWayland() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int TarnwickApp::main(int argc, char** argv) {
+    preferX11UnderWayland();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationVersion(QString::fromStdString(BuildInfo::text()));
+    QApplication::setDesktopFileName(QString::fromUtf8(
+        BuildInfo::appID().data(), static_cast<qsizetype>(BuildInfo::appID().size())));
+    // A tray application lives on when its last window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(AppIcon::icon());
+
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    const auto role = instance.claim();
+    if (role == SingleInstance::Role::Secondary) return 0;
+
+    AppController controller(Preferences::shared());
+    QObject::connect(&instance, &SingleInstance::showRequested, &controller,
+                     &AppController::showPanel);
+    controller.start();
+    return QApplication::exec();
+}
+
+} // namespace tarnwick

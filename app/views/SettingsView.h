@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace tarnwick {
+
+class FormSection;
+class Preferences;
+class Switch;
+class Updater;
+
+// The settings form: what the panel lists, the hidden ports, launch at login and updates. Built
+// each time its window opens, so it always starts from the current state.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int formWidth = 480;
+
+    SettingsView(Preferences& prefs, Updater& updater, QWidget* parent = nullptr);
+
+    // The "Tarnwick Settings" window around a new form.
+    static QWidget* window(Preferences& prefs, Updater& updater);
+    // "1.4.2 (57)"; "—" for a missing part.
+    static QString versionString(const std::optional<std::string>& version,
+                                 const std::optional<std::string>& build);
+
+    Switch* showCountSwitch() const { return showCount_; }
+    Switch* showAllAppsSwitch() const { return showAllApps_; }
+    Switch* launchSwitch() const { return launch_; }
+    QLabel* launchError() const { return launchError_; }
+    Switch* automaticSwitch() const { return automatic_; }
+    QPushButton* checkNowButton() const { return checkNow_; }
+    FormSection* hiddenSection() const { return hidden_; }
+    FormSection* updatesSection() const { return updates_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refreshStatus();
+    void showHiddenPorts();
+    void launchChanged(bool on);
+
+    Preferences& prefs_;
+    Updater& updater_;
+    Switch* showCount_;
+    Switch* showAllApps_;
+    FormSection* hidden_;
+    Switch* launch_;
+    QLabel* launchError_;
+    Switch* automatic_;
+    QPushButton* checkNow_;
+    FormSection* updates_;
+};
+
+} // namespace tarnwick

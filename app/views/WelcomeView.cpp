@@ -1,0 +1,195 @@
+#include "WelcomeView.h"
+
+#include "AppIcon.h"
+#include "Brand.h"
+#include "FeatureRow.h"
+#include "Fonts.h"
+#include "LaunchAtLogin.h"
+#include "SymbolView.h"
+#include "Tint.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarnwick {
+
+namespace {
+
+// Centred at a fixed width, so that wrapped text gets the height it needs.
+void addCentred(QVBoxLayout* layout, QWidget* widget, int width) {
+    widget->setFixedWidth(width);
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(widget);
+    line->addStretch(1);
+    layout->addLayout(line);
+}
+
+QLabel* secondaryLabel(const QString& text, qreal size, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::sized(size));
+    auto palette = label->palette();
+    palette.setColor(QPalette::WindowText, Tint::secondary(palette));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()> onDone,
+                         bool launchAtLogin, QWidget* parent)
+    : QWidget(parent) {
+    setFixedSize(side, side);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* column = new QWidget(this);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(48, 40, 48, 16);
+    content->setSpacing(0);
+    content->addStretch(1);
+
+    auto* icon = new QLabel(column);
+    icon->setPixmap(AppIcon::pixmap(88, devicePixelRatioF()));
+    icon->setFixedSize(88, 88);
+    icon->setAccessibleName(QStringLiteral("Tarnwick"));
+    auto* shadow = new QGraphicsDropShadowEffect(icon);
+    shadow->setColor(QColor(0, 0, 0, 38));
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 3);
+    icon->setGraphicsEffect(shadow);
+    content->addWidget(icon, 0, Qt::AlignHCenter);
+
+    content->addSpacing(14);
+    auto* title = new QLabel(QStringLiteral("Welcome to Tarnwick"), column);
+    title->setFont(Fonts::sized(28, QFont::Bold));
+    title->setAlignment(Qt::AlignCenter);
+    content->addWidget(title);
+
+    content->addSpacing(6);
+    auto* sentence = secondaryLabel(
+        QStringLiteral("Every server running on your computer, in the system tray. No more "
+                       "“port 3000 is already in use”."),
+        14, column);
+    sentence->setWordWrap(true);
+    sentence->setAlignment(Qt::AlignCenter);
+    addCentred(content, sentence, 450);
+
+    content->addSpacing(28);
+    auto* features = new QWidget(column);
+    auto* featureLayout = new QVBoxLayout(features);
+    featureLayout->setContentsMargins(0, 0, 0, 0);
+    featureLayout->setSpacing(18);
+    featureLayout->addWidget(new FeatureRow(
+        QStringLiteral("door.left.hand.open"), QStringLiteral("See what’s running"),
+        QStringLiteral("Each server shows its project, command, port and how long it’s been up."),
+        features));
+    featureLayout->addWidget(new FeatureRow(
+        QStringLiteral("cursorarrow.click.2"), QStringLiteral("Open it in one click"),
+        QStringLiteral("Click a server to open it in your browser. Right-click to copy its "
+                       "address or open it on your phone."),
+        features));
+    featureLayout->addWidget(new FeatureRow(
+        QStringLiteral("stop.circle"), QStringLiteral("Stop the forgotten ones"),
+        QStringLiteral("Stop a server like Ctrl+C in its terminal would, even when you’ve lost "
+                       "the terminal."),
+        features));
+    addCentred(content, features, 460);
+
+    content->addSpacing(26);
+    launch_ = new QCheckBox(QStringLiteral("Launch Tarnwick at login"), column);
+    launch_->setFont(Fonts::sized(13));
+    launch_->setChecked(launchAtLogin);
+    connect(launch_, &QCheckBox::toggled, this, &WelcomeView::launchChanged);
+    content->addWidget(launch_, 0, Qt::AlignHCenter);
+    content->addStretch(1);
+    layout->addWidget(column, 1);
+
+    bar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(bar_);
+    bar->setContentsMargins(28, 20, 28, 20);
+    auto* where = new QHBoxLayout;
+    where->setSpacing(3);
+    where->addWidget(secondaryLabel(QStringLiteral("Tarnwick is the"), 12, bar_));
+    auto* door = new SymbolView(
+        QStringLiteral("door.left.hand.open"), 14, [this] { return Tint::secondary(palette()); },
+        bar_);
+    door->setAccessibleName(QStringLiteral("door"));
+    where->addWidget(door);
+    where->addWidget(secondaryLabel(QStringLiteral("in the system tray."), 12, bar_));
+    bar->addLayout(where);
+    bar->addStretch(1);
+    open_ = new QPushButton(QStringLiteral("Open Tarnwick"), bar_);
+    start_ = new QPushButton(QStringLiteral("Get Started"), bar_);
+    for (auto* button : {open_, start_}) {
+        button->setFont(Fonts::sized(13));
+        button->setMinimumHeight(30);
+    }
+    // The prominent button: the accent colour, and the one Return presses.
+    start_->setDefault(true);
+    open_->setAutoDefault(false);
+    auto prominent = start_->palette();
+    prominent.setColor(QPalette::Button, Tint::accent(prominent));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    start_->setPalette(prominent);
+    connect(open_, &QPushButton::clicked, this, [onOpenPanel] { onOpenPanel(); });
+    connect(start_, &QPushButton::clicked, this, [onDone] { onDone(); });
+    bar->addWidget(open_);
+    bar->addWidget(start_);
+    layout->addWidget(bar_);
+}
+
+QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<void()> onDone,
+                             bool launchAtLogin) {
+    // A dialog: its default button is the one Return presses.
+    auto* window = new QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("Welcome to Tarnwick"));
+    window->setWindowIcon(AppIcon::icon());
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new WelcomeView(std::move(onOpenPanel), std::move(onDone), launchAtLogin, window);
+    layout->addWidget(view);
+    window->setFixedSize(side, side);
+    view->startButton()->setFocus();
+    return window;
+}
+
+void WelcomeView::launchChanged(bool on) {
+    if (on == LaunchAtLogin::isEnabled()) return;
+    LaunchAtLogin::set(on); // refused: the box springs back below
+    const QSignalBlocker blocker(launch_);
+    launch_->setChecked(LaunchAtLogin::isEnabled());
+}
+
+void WelcomeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    // A warm wash from the top-left corner fading out by the middle of the bottom edge.
+    QLinearGradient wash(rect().topLeft(), QPointF(width() / 2.0, height()));
+    auto first = Brand::serverColors()[0];
+    auto second = Brand::serverColors()[1];
+    first.setAlphaF(0.14f);
+    second.setAlphaF(0.07f);
+    wash.setColorAt(0, first);
+    wash.setColorAt(0.5, second);
+    wash.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect(), wash);
+    // The bottom bar: a lighter band with a divider along its top.
+    const auto bar = bar_->geometry();
+    auto band = palette().color(QPalette::Window);
+    band = Tint::isDark(palette()) ? band.lighter(115) : band.lighter(104);
+    band.setAlphaF(0.6f);
+    painter.fillRect(bar, band);
+    painter.setPen(Tint::wash(palette(), 0.6 * 0.18));
+    painter.drawLine(bar.topLeft(), bar.topRight());
+}
+
+} // namespace tarnwick

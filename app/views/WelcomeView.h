@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace tarnwick {
+
+// The first-run introduction: the icon, what Tarnwick does in three features, launch at login,
+// and the way into the panel.
+class WelcomeView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int side = 600;
+
+    WelcomeView(std::function<void()> onOpenPanel, std::function<void()> onDone, bool launchAtLogin,
+                QWidget* parent = nullptr);
+
+    // The "Welcome to Tarnwick" window around a new view: 600 × 600, not resizable, no
+    // minimise button, "Get Started" on Return.
+    static QWidget* window(std::function<void()> onOpenPanel, std::function<void()> onDone,
+                           bool launchAtLogin);
+
+    QCheckBox* launchBox() const { return launch_; }
+    QPushButton* openButton() const { return open_; }
+    QPushButton* startButton() const { return start_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void launchChanged(bool on);
+
+    QCheckBox* launch_;
+    QPushButton* open_;
+    QPushButton* start_;
+    QWidget* bar_;
+};
+
+} // namespace tarnwick
