@@ -1,0 +1,408 @@
+#!/usr/bin/python3
+"""tarnwick-tray on a real X server with real tray hosts, driven as a user would drive it.
+
+Each test class starts its own desktop session (Xvfb, a session bus, the accessibility bus and
+a tray host) with session.sh and ends it by pid; every server and every copy of the app that a
+test starts is ended by pid too. What the windows show is read through AT-SPI, never guessed
+from timing. Screenshots go to $TARNWICK_ARTIFACTS.
+
+Needs TARNWICK_TRAY (the binary) and TARNWICK_LISTENER (tests/support/listener.py).
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TRAY = os.environ.get("TARNWICK_TRAY", "")
+LISTENER = os.environ.get("TARNWICK_LISTENER", "")
+ARTIFACTS = os.environ.get("TARNWICK_ARTIFACTS", tempfile.gettempdir())
+
+
+def wait_for(what, predicate, timeout=10.0, interval=0.05):
+    end = time.time() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.time() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def alive(pid):
+    """Running and not a zombie (pid 1 here does not reap)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().split(") ")[-1][0] not in "ZX"
+    except OSError:
+        return False
+
+
+class Session:
+    """One desktop session with a tray host: HOST is trayer (XEmbed), xfce (xfce4-panel:
+    StatusNotifierItem and XEmbed), sni (a bare StatusNotifierWatcher) or none."""
+
+    def __init__(self, host):
+        self.state = tempfile.mkdtemp(prefix=f"tarnwick-gui-{host}-")
+        self.env = dict(os.environ, GUI_STATE=self.state, HOST=host)
+        out = subprocess.run([f"{HERE}/session.sh", "start"], env=self.env, check=True,
+                             capture_output=True, text=True, timeout=60).stdout
+        for line in out.splitlines():
+            if line.startswith("export "):
+                for assignment in line.split()[1:]:
+                    name, _, value = assignment.partition("=")
+                    self.env[name] = value
+        self.host = host
+
+    def stop(self):
+        subprocess.run([f"{HERE}/session.sh", "stop"], env=self.env, capture_output=True,
+                       timeout=30)
+        shutil.rmtree(self.state, ignore_errors=True)
+
+    def run(self, *command, check=True, timeout=30):
+        return subprocess.run(list(command), env=self.env, check=check, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def click(self, button, pid):
+        return self.run(f"{HERE}/click-tray.sh", button, str(pid), check=False)
+
+    def accessible(self, pid, during=None, press=None):
+        """The app's accessible tree as a11y.py prints it; with during, also the windows that
+        appeared while that command ran (popups are only found that way)."""
+        command = ["/usr/bin/python3", f"{HERE}/a11y.py", "Tarnwick", "--pid", str(pid)]
+        if during:
+            command += ["--during", during]
+        if press:
+            command += ["--press", press]
+        return self.run(*command, check=False, timeout=60).stdout
+
+    def visible_windows(self, pid):
+        out = self.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                       "--name", "", check=False).stdout.split()
+        windows = []
+        for w in out:
+            geometry = self.run("xdotool", "getwindowgeometry", "--shell", w, check=False).stdout
+            fields = dict(re.findall(r"(\w+)=(\d+)", geometry))
+            name = self.run("xdotool", "getwindowname", w, check=False).stdout.strip()
+            if fields:
+                windows.append({"id": w, "name": name, "x": int(fields["X"]), "y": int(fields["Y"]),
+                                "width": int(fields["WIDTH"]), "height": int(fields["HEIGHT"])})
+        return windows
+
+    def popup(self, pid):
+        """The panel's popup: the app's visible window that is 362 pixels wide."""
+        for w in self.visible_windows(pid):
+            if w["width"] == 362:
+                return w
+        return None
+
+    def screenshot(self, name):
+        path = os.path.join(ARTIFACTS, name)
+        self.run(f"{HERE}/shot.sh", path, check=False)
+        return path
+
+
+class Servers:
+    """Real servers of the test, each started in a project directory under a private home."""
+
+    def __init__(self, home):
+        self.home = home
+        self.record = os.path.join(home, "signals.log")
+        self.processes = []
+        self.ports = set()
+
+    def start(self, project, listen="0.0.0.0:0"):
+        directory = os.path.join(self.home, "code", project)
+        os.makedirs(directory, exist_ok=True)
+        with open(os.path.join(directory, "package.json"), "w") as f:
+            json.dump({"name": project}, f)
+        process = subprocess.Popen(["python3", LISTENER, self.record, "--listen", listen],
+                                   cwd=directory, stdout=subprocess.PIPE, text=True,
+                                   start_new_session=True)
+        words = process.stdout.readline().split()
+        assert words and words[0] == "ready", words
+        self.processes.append(process)
+        self.ports.add(int(words[2]))
+        return int(words[1]), int(words[2])
+
+    def signals(self):
+        try:
+            with open(self.record) as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def stop(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+            process.wait(timeout=10)
+
+
+def listening_ports():
+    out = subprocess.run(["ss", "-Hltn"], capture_output=True, text=True).stdout
+    return {int(m) for m in re.findall(r":(\d+)\s", out)}
+
+
+class TrayApp:
+    """One copy of tarnwick-tray in the session, with its own home and settings. Every port
+    that is not one of the test's own is hidden, so the panel lists what the test started
+    whatever else runs on the machine."""
+
+    def __init__(self, session, home, own_ports, seen_welcome=True):
+        self.session = session
+        self.env = dict(session.env, HOME=home)
+        config = self.env["XDG_CONFIG_HOME"]
+        os.makedirs(os.path.join(config, "tarnwick"), exist_ok=True)
+        self.defaults = os.path.join(config, "tarnwick", "defaults.json")
+        if seen_welcome:
+            hidden = sorted(p for p in listening_ports() if p not in own_ports)
+            with open(self.defaults, "w") as f:
+                json.dump({"hasSeenWelcome": True, "hiddenPorts": hidden}, f)
+        self.log = open(os.path.join(ARTIFACTS, f"tarnwick-tray-{session.host}.log"), "a")
+        self.started = time.time()
+        self.process = subprocess.Popen([TRAY], env=self.env, stdout=self.log, stderr=self.log)
+        self.pid = self.process.pid
+
+    def wait_for_icon(self):
+        wait_for("the tray icon", lambda: self.session.click("find", self.pid).returncode == 0)
+        return time.time() - self.started
+
+    def quit(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+class TrayTest(unittest.TestCase):
+    HOST = "trayer"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(cls.HOST)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="tarnwick-home-")
+        self.servers = Servers(self.home)
+        self.apps = []
+
+    def tearDown(self):
+        for app in self.apps:
+            app.quit()
+        self.servers.stop()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def start_app(self, **options):
+        app = TrayApp(self.session, self.home, self.servers.ports, **options)
+        self.apps.append(app)
+        return app
+
+    def open_panel(self, app):
+        """Left-clicks the icon and returns what the popup shows."""
+        tree = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh left {app.pid}")
+        wait_for("the popup", lambda: self.session.popup(app.pid))
+        return tree
+
+
+class XEmbedTray(TrayTest):
+    HOST = "trayer"
+
+    def test_icon_popup_menu_and_second_copy(self):
+        _, shop_port = self.servers.start("shop")
+        self.servers.start("blog", listen="127.0.0.1:0")
+        app = self.start_app()
+        app.wait_for_icon()
+
+        tree = self.open_panel(app)
+        self.assertIn("'shop'", tree)
+        self.assertIn("'blog'", tree)
+        self.assertIn(f"':{shop_port}'", tree)  # the port chip
+        self.assertIn("'Settings…'", tree)
+        self.assertIn("'Quit Tarnwick'", tree)
+        popup = self.session.popup(app.pid)
+        # Under the icon at the top right of the screen, wholly on it.
+        self.assertLess(popup["y"], 60)
+        self.assertLessEqual(popup["x"] + popup["width"], 1280)
+        self.session.screenshot("panel-xembed.png")
+
+        # A second click closes it; so does Escape.
+        self.session.click("left", app.pid)
+        wait_for("the popup to close", lambda: not self.session.popup(app.pid))
+        self.open_panel(app)
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("Escape to close the popup", lambda: not self.session.popup(app.pid))
+
+        # The right click's menu, item for item.
+        menu = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}")
+        items = re.findall(r"menu item '([^']*)'", menu)
+        self.assertEqual(items, ["Welcome Guide…", "Check for Updates…", "Settings…",
+                                 "Quit Tarnwick"])
+        self.session.run("xdotool", "key", "Escape")
+
+        # Starting it again shows the running copy's panel; the new copy ends at once.
+        second = subprocess.run([TRAY], env=app.env, capture_output=True, timeout=20)
+        self.assertEqual(second.returncode, 0)
+        wait_for("the first copy's panel", lambda: self.session.popup(app.pid))
+        self.session.run("xdotool", "key", "Escape")
+
+    def test_count_drawn_into_the_icon(self):
+        self.servers.start("one")
+        self.servers.start("two")
+        app = self.start_app()
+        app.wait_for_icon()
+        found = self.session.click("find", app.pid).stdout
+        window = re.search(r"XEmbed window (0x[0-9a-f]+)", found).group(1)
+        image = os.path.join(ARTIFACTS, "icon-xembed.png")
+
+        def pill_pixels():
+            self.session.run("import", "-window", window, image)
+            # Dark pixels in the bottom-right quarter: the count's pill.
+            out = self.session.run("convert", image, "-gravity", "southeast", "-crop", "50%x50%+0+0",
+                                   "-colorspace", "gray", "-threshold", "25%", "-negate",
+                                   "-format", "%[fx:mean]", "info:").stdout
+            return float(out or 0) > 0.1
+
+        wait_for("the count in the icon", pill_pixels, timeout=15)
+
+    def test_stop_from_the_row(self):
+        pid, port = self.servers.start("forgotten")
+        app = self.start_app()
+        app.wait_for_icon()
+        tree = self.open_panel(app)
+        row = re.search(r"'forgotten' \[[^]]*\] \{[^}]*\} @(\d+),(\d+) (\d+)x(\d+)", tree)
+        self.assertIsNotNone(row, tree)
+        x, y, width, height = map(int, row.groups())
+        # Hovering brings the stop button; its place comes from the accessibility tree.
+        hovered = self.session.accessible(
+            app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
+        stop = re.search(r"push button 'Stop' (?:\[[^]]*\] )?\{[^}]*\}[^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                         hovered)
+        self.assertIsNotNone(stop, hovered)
+        sx, sy, sw, sh = map(int, stop.groups())
+        self.session.run("xdotool", "mousemove", "--sync", str(sx + sw // 2), str(sy + sh // 2),
+                         "click", "1")
+        wait_for("the server to stop", lambda: not alive(pid))
+        self.assertIn(f"server {pid} SIGINT", self.servers.signals())
+
+
+class StatusNotifierTray(TrayTest):
+    HOST = "xfce"
+
+    @classmethod
+    def setUpClass(cls):
+        try:
+            cls.session = Session("xfce")
+        except subprocess.CalledProcessError:
+            # Where the panel cannot run, a bare watcher still makes Qt speak StatusNotifierItem.
+            cls.session = Session("sni")
+
+    def test_item_activates_the_panel_and_exports_the_menu(self):
+        self.servers.start("api")
+        app = self.start_app()
+        app.wait_for_icon()
+        found = self.session.click("find", app.pid).stdout
+        self.assertIn("SNI", found)  # a StatusNotifierItem, not an XEmbed window
+
+        tree = self.open_panel(app)
+        self.assertIn("'api'", tree)
+        self.session.screenshot(f"panel-sni-{self.session.host}.png")
+        self.session.click("left", app.pid)
+        wait_for("the popup to close", lambda: not self.session.popup(app.pid))
+
+        # The menu as the host reads it over D-Bus.
+        item = re.search(r"SNI (\S+)", found).group(1)
+        service = item.split("/")[0]
+        menu_path = self.session.run(
+            "dbus-send", "--session", "--print-reply", f"--dest={service}", "/StatusNotifierItem",
+            "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem",
+            "string:Menu").stdout
+        path = re.search(r'object path "([^"]+)"', menu_path).group(1)
+        layout = self.session.run(
+            "dbus-send", "--session", "--print-reply", f"--dest={service}", path,
+            "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:").stdout
+        labels = [l for l in re.findall(r'string "label"\s+variant\s+string "([^"]*)"', layout)]
+        for expected in ["Welcome Guide…", "Check for Updates…", "Settings…", "Quit Tarnwick"]:
+            self.assertIn(expected.replace("…", "…"), labels)
+
+
+class NoTray(TrayTest):
+    HOST = "none"
+
+    def test_window_until_a_tray_appears(self):
+        self.servers.start("site")
+        app = self.start_app()
+        window = wait_for("the panel's window", lambda: next(
+            (w for w in self.session.visible_windows(app.pid) if w["name"] == "Tarnwick"), None))
+        tree = wait_for("the server in the window", lambda: (lambda t: "'site'" in t and t)(
+            self.session.accessible(app.pid)))
+        self.assertIn("Your desktop shows no system tray. On GNOME, turn on the AppIndicator "
+                      "extension.", tree)
+        self.session.screenshot("panel-no-tray.png")
+        # A tray host starts: the icon appears and the window goes.
+        trayer = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                                   "request", "--height", "24"], env=self.session.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            app.wait_for_icon()
+            wait_for("the window to go", lambda: not any(
+                w["id"] == window["id"] for w in self.session.visible_windows(app.pid)))
+        finally:
+            trayer.terminate()
+            trayer.wait(timeout=10)
+
+
+class FirstRun(TrayTest):
+    HOST = "trayer"
+
+    def test_welcome_once_then_quit_from_the_menu(self):
+        app = self.start_app(seen_welcome=False)
+        wait_for("the welcome window", lambda: any(
+            w["name"] == "Welcome to Tarnwick" for w in self.session.visible_windows(app.pid)))
+        with open(app.defaults) as f:
+            self.assertTrue(json.load(f)["hasSeenWelcome"])
+        self.session.screenshot("welcome.png")
+        self.session.accessible(app.pid, press="Get Started")
+        wait_for("the welcome window to close", lambda: not any(
+            w["name"] == "Welcome to Tarnwick" for w in self.session.visible_windows(app.pid)))
+
+        app.wait_for_icon()
+        self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                press="Settings…")
+        wait_for("the settings window", lambda: any(
+            w["name"] == "Tarnwick Settings" for w in self.session.visible_windows(app.pid)))
+        self.session.screenshot("settings.png")
+
+        started = time.time()
+        self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                press="Quit Tarnwick")
+        self.assertEqual(app.process.wait(timeout=10), 0)
+        self.assertLess(time.time() - started, 10)
+
+        again = self.start_app(seen_welcome=False)  # the same settings: no welcome this time
+        again.wait_for_icon()
+        time.sleep(0.5)
+        self.assertFalse(any(w["name"] == "Welcome to Tarnwick"
+                             for w in self.session.visible_windows(again.pid)))
+
+
+if __name__ == "__main__":
+    if not TRAY or not LISTENER:
+        sys.exit("TARNWICK_TRAY and TARNWICK_LISTENER must name the app and the test listener")
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    unittest.main(verbosity=2)
