@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QThreadPool>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -73,6 +74,8 @@ void PortStore::startScan(bool withContainers) {
         lowerThisThreadsPriority();
         auto list = scan(home(), withContainers);
         auto lan = address();
+        // A scan reads thousands of small records and frees them: give the pages back.
+        ::malloc_trim(0);
         onMainThread(
             [store, list = std::move(list), lan = std::move(lan), withContainers]() mutable {
                 if (store) store->apply(std::move(list), std::move(lan), withContainers);

@@ -18,10 +18,8 @@ constexpr int trayWatchInterval = 2000; // ms
 
 AppController::AppController(Preferences& prefs, QObject* parent)
     : QObject(parent), prefs_(prefs), store_(std::make_unique<PortStore>(prefs)),
-      updater_(std::make_unique<Updater>(
-          UpdateConfiguration::build(), &updateWindow_, UpdateController::Hooks::system(),
-          // The update window raises itself; a tray application has nothing else to bring up.
-          [] {})),
+      // The update window raises itself; a tray application has nothing else to bring up.
+      updater_(Updater::make(&updateWindow_, [] {})),
       settings_([this] { return SettingsView::window(prefs_, *updater_); }), welcome_([this] {
           const auto openPanel = [this] {
               welcome_.close();
@@ -44,20 +42,30 @@ AppController::~AppController() {
     delete panel_;
 }
 
+PanelView& AppController::panel() {
+    // Made on first use: a panel nobody opened costs neither memory nor start-up time.
+    if (!panel_) {
+        const auto onSettings = [this] {
+            closePanel();
+            openSettings();
+        };
+        panel_ = new PanelView(*store_, prefs_, onSettings, [this] { quit(); });
+        if (noTray_)
+            noTray_->setContent(panel_);
+        else
+            popup_->setContent(panel_);
+    }
+    return *panel_;
+}
+
 void AppController::start() {
-    const auto onSettings = [this] {
-        closePanel();
-        openSettings();
-    };
-    panel_ = new PanelView(*store_, prefs_, onSettings, [this] { quit(); });
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        popup_->setContent(panel_);
         setUpStatusItem();
     } else {
         noTray_ = std::make_unique<NoTrayWindow>();
         noTray_->onShow = [this] { store_->setPanelOpen(true); };
         noTray_->onClose = [this] { quit(); };
-        noTray_->setContent(panel_);
+        panel();
         trayWatch_.start();
     }
     store_->refresh();
@@ -89,7 +97,7 @@ void AppController::leaveWindowForTray() {
     trayWatch_.stop();
     if (!noTray_) return;
     const bool wasShown = noTray_->isVisible();
-    popup_->setContent(noTray_->takeContent());
+    if (auto* panel = noTray_->takeContent()) popup_->setContent(panel);
     noTray_->onClose = nullptr;
     noTray_.reset();
     store_->setPanelOpen(false);
@@ -154,6 +162,7 @@ void AppController::showPanel() {
     // where the user just clicked.
     auto anchor = statusItem_ ? statusItem_->geometry() : QRect();
     if (!anchor.isValid() || anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+    panel();
     popup_->showAt(anchor);
 }
 

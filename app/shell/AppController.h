@@ -39,7 +39,7 @@ public:
 
     PortStore& store() { return *store_; }
     Updater& updater() { return *updater_; }
-    PanelView& panel() { return *panel_; }
+    PanelView& panel();
     StatusItem* statusItem() const { return statusItem_.get(); }
     NoTrayWindow* noTrayWindow() const { return noTray_.get(); }
 

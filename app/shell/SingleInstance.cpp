@@ -2,18 +2,22 @@
 
 #include "tarnwick/BuildInfo.h"
 
-#include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarnwick {
 
 namespace {
 
-constexpr int connectTimeout = 1000; // ms
-const QByteArray showRequest = "show\n";
+constexpr int answerTimeout = 1000; // ms
+constexpr char showRequest[] = "show\n";
 
 // A directory that is ours alone: not a link, owned by us, closed to everyone else.
 bool isPrivateDirectory(const QByteArray& path) {
@@ -22,19 +26,46 @@ bool isPrivateDirectory(const QByteArray& path) {
            info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
+std::optional<sockaddr_un> addressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+int unixSocket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+// Asks a running copy to show its panel; false when nobody listens there.
+bool askRunningCopy(const sockaddr_un& address) {
+    const int fd = unixSocket();
+    if (fd < 0) return false;
+    bool asked = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (asked) {
+        asked = ::send(fd, showRequest, sizeof showRequest - 1, MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(sizeof showRequest - 1);
+        // The running copy closes the connection once it has read the request.
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, answerTimeout);
+    }
+    ::close(fd);
+    return asked;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
-    : QObject(parent), path_(std::move(socketPath)) {
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (auto* peer = server_.nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith(showRequest.trimmed())) emit showRequested();
-                peer->disconnectFromServer();
-            });
-        }
-    });
+    : QObject(parent), path_(std::move(socketPath)) {}
+
+SingleInstance::~SingleInstance() {
+    notifier_.reset();
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(QFile::encodeName(path_).constData());
+    }
 }
 
 QString SingleInstance::defaultSocketPath() {
@@ -51,23 +82,42 @@ QString SingleInstance::defaultSocketPath() {
 }
 
 SingleInstance::Role SingleInstance::claim() {
-    if (path_.isEmpty()) return Role::Alone;
+    const auto encoded = QFile::encodeName(path_);
+    const auto address = addressOf(encoded);
+    if (!address) return Role::Alone;
     // Two copies started at once must not both decide to be the first.
     QLockFile lock(path_ + ".lock");
     if (!lock.tryLock(3000)) return Role::Alone;
+    if (askRunningCopy(*address)) return Role::Secondary;
 
-    QLocalSocket socket;
-    socket.connectToServer(path_);
-    if (socket.waitForConnected(connectTimeout)) {
-        socket.write(showRequest);
-        socket.waitForBytesWritten(connectTimeout);
-        socket.waitForDisconnected(connectTimeout);
-        return Role::Secondary;
-    }
     // Nobody answers: a socket file left by a crash is stale.
-    QLocalServer::removeServer(path_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    return server_.listen(path_) ? Role::Primary : Role::Alone;
+    ::unlink(encoded.constData());
+    listener_ = unixSocket();
+    if (listener_ < 0) return Role::Alone;
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(encoded.constData(), 0600) != 0 || ::listen(listener_, 4) != 0) {
+        ::close(listener_);
+        listener_ = -1;
+        return Role::Alone;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::accept);
+    return Role::Primary;
+}
+
+void SingleInstance::accept() {
+    const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) return;
+    // Only another copy of ours can reach the socket (its directory is private); it writes its
+    // request at once, so a short wait is enough and a silent peer cannot stall the app.
+    char request[16] = {};
+    pollfd wait{peer, POLLIN, 0};
+    if (::poll(&wait, 1, answerTimeout) > 0) {
+        const auto n = ::recv(peer, request, sizeof request - 1, 0);
+        if (n > 0 && std::strncmp(request, showRequest, sizeof showRequest - 1) == 0)
+            emit showRequested();
+    }
+    ::close(peer);
 }
 
 } // namespace tarnwick

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
+#include <memory>
 
 namespace tarnwick {
 
-// One running copy per user. The first copy listens on a socket in the user's private runtime
-// directory; a later copy connects, asks it to show its panel, and ends.
+// One running copy per user. The first copy listens on a Unix socket in the user's private
+// runtime directory; a later copy connects, asks it to show its panel, and ends.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     };
 
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // $XDG_RUNTIME_DIR/<app id>.socket; without that directory, a private directory of the
     // user's own under /tmp. Empty when no such place can be made safely.
@@ -30,8 +32,11 @@ signals:
     void showRequested();
 
 private:
+    void accept();
+
     QString path_;
-    QLocalServer server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 } // namespace tarnwick

@@ -47,9 +47,9 @@ bool handOverToSystem(const QString& file) {
 
 } // namespace
 
-UpdateController::Hooks UpdateController::Hooks::system() {
-    return Hooks{[] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
-                 handOverToSystem};
+UpdateHooks UpdateHooks::system() {
+    return UpdateHooks{[] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+                       handOverToSystem};
 }
 
 UpdateController::UpdateController(UpdateConfiguration configuration,

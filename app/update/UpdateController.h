@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdateConfiguration.h"
+#include "UpdateHooks.h"
 #include "UpdateItem.h"
 #include "UpdatePresenter.h"
 #include "UpdateUserDriverDelegate.h"
@@ -23,12 +24,7 @@ namespace tarnwick {
 class UpdateController final : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<bool()> immediateFocus;              // whether the application is in front
-        std::function<bool(const QString& file)> handOver; // install a verified download
-
-        static Hooks system();
-    };
+    using Hooks = UpdateHooks;
 
     static constexpr qint64 maximumFeed = 1 << 20; // bytes
     static constexpr qint64 maximumDownload = 512ll << 20;

@@ -1,20 +1,30 @@
 #include "Updater.h"
 
-#include "tarnwick/BuildInfo.h"
+#include "UpdateController.h"
 
 namespace tarnwick {
 
-Updater::Updater(UpdateConfiguration configuration, UpdatePresenter* presenter,
-                 UpdateController::Hooks hooks, std::function<void()> activate, QObject* parent)
+Updater::Updater(UpdateConfiguration configuration, UpdatePresenter* presenter, UpdateHooks hooks,
+                 std::function<void()> activate, QObject* parent)
     : ObservableObject(parent), hasPendingUpdate_(this, false), pendingVersion_(this, std::nullopt),
       canCheckForUpdates_(this, false), activate_(std::move(activate)),
-      controller_(std::make_unique<UpdateController>(std::move(configuration),
-                                                     static_cast<UpdateUserDriverDelegate*>(this),
-                                                     presenter, std::move(hooks))) {
+      controller_(new UpdateController(std::move(configuration),
+                                       static_cast<UpdateUserDriverDelegate*>(this), presenter,
+                                       std::move(hooks))) {
     canCheckForUpdates_.set(controller_->canCheckForUpdates());
-    connect(controller_.get(), &UpdateController::canCheckChanged, this,
+    connect(controller_, &UpdateController::canCheckChanged, this,
             [this](bool canCheck) { canCheckForUpdates_.set(canCheck); });
     controller_->startUpdater();
+}
+
+Updater::~Updater() {
+    // Gone before the fields its callbacks reach.
+    delete controller_;
+}
+
+std::unique_ptr<Updater> Updater::make(UpdatePresenter* presenter, std::function<void()> activate) {
+    return std::make_unique<Updater>(UpdateConfiguration::build(), presenter, UpdateHooks::system(),
+                                     std::move(activate));
 }
 
 bool Updater::isEnabled() const {
@@ -23,15 +33,6 @@ bool Updater::isEnabled() const {
 
 QString Updater::feedHost() const {
     return isEnabled() ? controller_->configuration().feedUrl.host() : QString();
-}
-
-std::string Updater::version() {
-    return std::string(BuildInfo::version());
-}
-
-std::optional<std::string> Updater::build() {
-    const auto text = BuildInfo::build();
-    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 void Updater::checkForUpdates() {

@@ -2,8 +2,11 @@
 
 #include "ObservableObject.h"
 #include "Observed.h"
-#include "UpdateController.h"
+#include "UpdateConfiguration.h"
+#include "UpdateHooks.h"
+#include "UpdatePresenter.h"
 #include "UpdateUserDriverDelegate.h"
+#include "tarnwick/BuildInfo.h"
 
 #include <functional>
 #include <memory>
@@ -12,28 +15,39 @@
 
 namespace tarnwick {
 
+class UpdateController;
+
 // Starts the update mechanism and turns an update that a scheduled check finds while the
 // application is not in front into a gentle reminder (a pending version for the tray icon's dot
 // and menu) instead of a window in the middle of the user's work.
 class Updater final : public ObservableObject, private UpdateUserDriverDelegate {
     Q_OBJECT
 public:
-    Updater(UpdateConfiguration configuration, UpdatePresenter* presenter,
-            UpdateController::Hooks hooks, std::function<void()> activate,
-            QObject* parent = nullptr);
+    Updater(UpdateConfiguration configuration, UpdatePresenter* presenter, UpdateHooks hooks,
+            std::function<void()> activate, QObject* parent = nullptr);
+    ~Updater() override;
+
+    // The updater of this build: the real one where the build has an update feed, else one
+    // that never checks (a build without a feed does not even contain the mechanism).
+    static std::unique_ptr<Updater> make(UpdatePresenter* presenter,
+                                         std::function<void()> activate);
 
     const Observed<bool>& hasPendingUpdate() const { return hasPendingUpdate_; }
     const Observed<std::optional<std::string>>& pendingVersion() const { return pendingVersion_; }
     // Whether a check can start now: never in a build without an update feed.
     const Observed<bool>& canCheckForUpdates() const { return canCheckForUpdates_; }
+    // Absent in a build without an update feed.
     UpdateController& controller() { return *controller_; }
 
     // Whether this build updates itself at all; without a feed the package manager does.
     bool isEnabled() const;
     // The host the feed comes from, for the settings window's sentence; empty when disabled.
     QString feedHost() const;
-    static std::string version();
-    static std::optional<std::string> build();
+    static std::string version() { return std::string(BuildInfo::version()); }
+    static std::optional<std::string> build() {
+        const auto text = BuildInfo::build();
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    }
 
     // The user asked: brings the application forward, then checks and shows the result.
     void checkForUpdates();
@@ -53,7 +67,7 @@ private:
     Observed<std::optional<std::string>> pendingVersion_;
     Observed<bool> canCheckForUpdates_;
     std::function<void()> activate_;
-    std::unique_ptr<UpdateController> controller_;
+    UpdateController* controller_ = nullptr; // owned; absent in a build without a feed
 };
 
 } // namespace tarnwick

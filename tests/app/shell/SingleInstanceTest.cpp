@@ -3,10 +3,13 @@
 #include "TemporaryDirectory.h"
 
 #include <QFile>
-#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tarnwick;
 
@@ -37,17 +40,14 @@ private slots:
     void staleSocketFromACrashIsReplaced() {
         TemporaryDirectory directory("tarnwick-instance");
         const auto path = QString::fromStdString(directory.path() + "/instance.socket");
-        {
-            // A socket file nobody listens on, as a killed copy leaves it.
-            QLocalServer crashed;
-            crashed.setSocketOptions(QLocalServer::UserAccessOption);
-            QVERIFY(crashed.listen(path));
-            crashed.close();
-            QFile placeholder(path);
-            if (!placeholder.exists()) {
-                QVERIFY(placeholder.open(QIODevice::WriteOnly));
-            }
-        }
+        // A socket file nobody listens on, as a killed copy leaves it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.toLocal8Bit().constData());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        QVERIFY(QFile::exists(path));
         SingleInstance instance(path);
         QCOMPARE(instance.claim(), SingleInstance::Role::Primary);
     }

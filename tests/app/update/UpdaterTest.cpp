@@ -1,6 +1,7 @@
 #include "Updater.h"
 
 #include "ChildProcess.h"
+#include "UpdateController.h"
 #include "UpdateVersion.h"
 
 #include <QSignalSpy>

@@ -47,7 +47,7 @@ class SettingsViewTest final : public QObject {
         }
         c.currentVersion = "1.0";
         c.settingsPath = directory->path() + "/updates.json";
-        return std::make_unique<Updater>(c, &presenter, UpdateController::Hooks{}, [] {});
+        return std::make_unique<Updater>(c, &presenter, UpdateHooks{}, [] {});
     }
 
 private slots:
