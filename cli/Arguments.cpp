@@ -18,7 +18,8 @@ Lists the local servers you run (every process of yours listening on a TCP port)
     --all        every server and every port
     --containers also the running containers of local Docker-API engines
     --json       a JSON array instead of a table
-  stop PORT...   stop the servers listening on these ports the way Ctrl+C would
+  stop PORT...   stop the servers listening on these ports the way Ctrl+C would; a port a
+                 container publishes stops that container through its engine
     --pid        the numbers are process ids instead of ports
     --force      kill them (SIGKILL) with their child processes
   --help         show this help

@@ -37,8 +37,10 @@ nlohmann::ordered_json containerJson(const Container& container) {
 nlohmann::ordered_json serverJson(const Server& server) {
     nlohmann::ordered_json app = nullptr;
     if (const auto* kind = server.kind.app())
-        app = {
-            {"name", kind->name}, {"bundlePath", kind->bundlePath}, {"isDevTool", kind->isDevTool}};
+        app = {{"name", kind->name},
+               {"bundlePath", kind->bundlePath},
+               {"isDevTool", kind->isDevTool},
+               {"icon", kind->icon}};
     auto containers = nlohmann::ordered_json::array();
     for (const auto& container : server.containers)
         containers.push_back(containerJson(container));

@@ -1,7 +1,9 @@
 #include "StopCommand.h"
 
+#include "ContainerStop.h"
 #include "ServerTable.h"
 #include "tarnwick/Describer.h"
+#include "tarnwick/DockerClient.h"
 #include "tarnwick/HomeDirectory.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
@@ -55,29 +57,59 @@ std::string nothingToStop(const StopRequest& request, long number) {
 } // namespace
 
 int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
-    const auto all = ServerScanner::scan(homeDirectory(), false);
+    const auto home = homeDirectory();
+    const auto all = ServerScanner::scan(home, false);
+    // The engines are asked only for a port that an engine holds or nothing of the user's holds.
+    std::optional<std::vector<ContainerEngine>> engines;
+    const auto containerOn = [&](std::uint16_t port) {
+        if (!engines) engines = DockerClient::engines(DockerClient::socketPaths(home));
+        return containerOnPort(*engines, port);
+    };
+
     bool failed = false;
     std::vector<Server> targets;
+    std::vector<ContainerStop> containers;
     for (const auto number : request.numbers) {
-        bool found = false;
-        for (const auto& server : all) {
-            const bool matches = request.byPID ? server.pid == number
-                                               : std::find(server.ports.begin(), server.ports.end(),
-                                                           number) != server.ports.end();
-            if (!matches) continue;
-            found = true;
-            if (std::none_of(targets.begin(), targets.end(),
-                             [&](const Server& s) { return s.pid == server.pid; }))
-                targets.push_back(server);
+        std::vector<const Server*> matches;
+        for (const auto& server : all)
+            if (request.byPID ? server.pid == number
+                              : std::find(server.ports.begin(), server.ports.end(), number) !=
+                                    server.ports.end())
+                matches.push_back(&server);
+        const bool engineHeld =
+            matches.empty() || std::any_of(matches.begin(), matches.end(), [](const Server* s) {
+                return ServerScanner::isEngine(*s);
+            });
+        if (!request.byPID && engineHeld) {
+            // A container's published port: the container stops through its engine, as its
+            // row's Stop Container does; the engine's helper holding the port is left alone.
+            if (auto stop = containerOn(static_cast<std::uint16_t>(number))) {
+                if (std::none_of(containers.begin(), containers.end(), [&](const auto& c) {
+                        return c.container.id == stop->container.id;
+                    }))
+                    containers.push_back(std::move(*stop));
+                std::erase_if(matches, [](const Server* s) { return ServerScanner::isEngine(*s); });
+                continue;
+            }
         }
-        if (!found) {
+        if (matches.empty()) {
             err << "tarnwick: " << nothingToStop(request, number) << "\n";
             failed = true;
         }
+        for (const auto* server : matches)
+            if (std::none_of(targets.begin(), targets.end(),
+                             [&](const Server& s) { return s.pid == server->pid; }))
+                targets.push_back(*server);
     }
 
     std::vector<Server> signalled;
     for (const auto& server : targets) {
+        if (ServerScanner::isEngine(server)) {
+            err << "tarnwick: " << describe(server) << " is a container engine: Tarnwick stops "
+                << "its containers by their ports, never the engine itself\n";
+            failed = true;
+            continue;
+        }
         if (!server.canStop()) {
             err << "tarnwick: " << describe(server) << " is an app: Tarnwick never stops apps\n";
             failed = true;
@@ -94,6 +126,8 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
             failed = true;
         }
     }
+
+    if (!containers.empty() && !stopContainers(containers, out, err)) failed = true;
 
     const auto start = std::chrono::steady_clock::now();
     for (const auto seconds : followUpSeconds) {
@@ -116,7 +150,7 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
                 << again << " will kill it\n";
         failed = true;
     }
-    if (targets.empty() && !failed) failed = true;
+    if (targets.empty() && containers.empty() && !failed) failed = true;
     return failed ? 1 : 0;
 }
 

@@ -33,12 +33,12 @@ const NameSet& databases() {
 }
 
 const NameSet& devApps() {
-    static const NameSet set{"Docker",         "OrbStack", "Postgres",  "Rancher Desktop",
-                             "Podman Desktop", "Ollama",   "LM Studio", "DBngin",
-                             "Herd",           "MAMP",     "MAMP PRO",  "XAMPP",
-                             "Local",          "Redis",    "Colima",    "Kubernetes",
-                             "Mailpit",        "MailHog",  "Tailscale", "ngrok",
-                             "Expo Orbit",     "Simulator"};
+    static const NameSet set{"Docker",         "OrbStack",  "Postgres",      "Rancher Desktop",
+                             "Podman Desktop", "Ollama",    "LM Studio",     "DBngin",
+                             "Herd",           "MAMP",      "MAMP PRO",      "XAMPP",
+                             "Local",          "Redis",     "Colima",        "Kubernetes",
+                             "Mailpit",        "MailHog",   "Tailscale",     "ngrok",
+                             "Expo Orbit",     "Simulator", "Docker Desktop"};
     return set;
 }
 
@@ -55,12 +55,17 @@ const NameSet& packageRunners() {
 }
 
 namespace {
-constexpr std::array<std::string_view, 5> systemPrefixes{"/System/", "/usr/libexec/", "/usr/sbin/",
-                                                         "/sbin/", "/Library/Apple/"};
+constexpr std::array<std::string_view, 7> systemPrefixes{
+    "/System/",        "/usr/libexec/",     "/usr/sbin/",   "/sbin/",
+    "/Library/Apple/", "/usr/lib/systemd/", "/lib/systemd/"};
 constexpr std::array<std::string_view, 4> versionedStems{"python", "ruby", "php", "node"};
 } // namespace
 
-ServerKind kind(std::string_view executablePath, std::string_view name) {
+ServerKind kind(std::string_view executablePath, std::string_view name, const AppContext& apps) {
+    // An engine's helper is shown as its engine, whatever else its path says.
+    if (const auto engine = engineOfHelper(executablePath, name))
+        return ServerKind::app(std::string(*engine),
+                               std::string(executablePath.empty() ? name : executablePath), true);
     for (const auto prefix : systemPrefixes)
         if (executablePath.starts_with(prefix)) return ServerKind::system();
 
@@ -80,6 +85,8 @@ ServerKind kind(std::string_view executablePath, std::string_view name) {
             }
         }
     }
+
+    if (auto app = desktopApp(executablePath, name, apps)) return std::move(*app);
 
     if (databases().contains(PathText::lastComponent(executablePath)) || databases().contains(name))
         return ServerKind::database();

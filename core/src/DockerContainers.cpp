@@ -1,11 +1,8 @@
+#include "DockerEngineList.h"
 #include "tarnwick/DockerClient.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <set>
-#include <sys/stat.h>
 
 namespace tarnwick::DockerClient {
 
@@ -102,11 +99,6 @@ std::optional<std::string> label(const RawContainer& raw, const char* key) {
     return it == raw.labels->end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-std::string resolved(const std::string& path) {
-    char buffer[PATH_MAX];
-    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-}
-
 bool post(const Container& container, const char* action, int timeoutSeconds) {
     // The id goes into the request path as it is, so only plain ids are sent.
     if (!isSafeID(container.id)) return false;
@@ -152,19 +144,10 @@ std::vector<Container> parseContainers(std::string_view body, const std::string&
 }
 
 std::vector<Container> containers(const std::vector<std::string>& sockets) {
-    std::set<std::string> asked;
-    std::set<std::string> taken;
     std::vector<Container> result;
-    for (const auto& path : sockets) {
-        const auto socket = resolved(path);
-        if (!asked.insert(socket).second) continue;
-        struct stat info {};
-        if (::stat(socket.c_str(), &info) != 0) continue;
-        const auto reply = request("GET", "/containers/json", socket, 2);
-        if (!reply) continue;
-        for (auto& container : parseContainers(*reply, socket))
-            if (taken.insert(container.id).second) result.push_back(std::move(container));
-    }
+    for (auto& engine : listEngines(sockets, false))
+        for (auto& container : engine.containers)
+            result.push_back(std::move(container));
     return result;
 }
 

@@ -6,12 +6,12 @@
 namespace tarnwick {
 
 Server Server::make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
-                    const std::string& home, const FileExists& fileExists) {
+                    const std::string& home, const FileExists& fileExists, const AppContext& apps) {
     Server server;
     server.pid = process.pid;
     server.groupID = process.groupID;
     server.startDate = process.startDate;
-    server.kind = Describer::kind(process.executablePath, process.name);
+    server.kind = Describer::kind(process.executablePath, process.name, apps);
     for (const auto& listener : listeners) {
         server.ports.push_back(listener.port);
         server.isReachableFromNetwork |= listener.address.isReachableFromNetwork();

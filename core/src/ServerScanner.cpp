@@ -1,5 +1,6 @@
 #include "tarnwick/ServerScanner.h"
 
+#include "ServerOrder.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
@@ -10,15 +11,24 @@
 
 namespace tarnwick::ServerScanner {
 
+void sortByPort(std::vector<Server>& servers) {
+    std::stable_sort(servers.begin(), servers.end(), [](const Server& a, const Server& b) {
+        return a.port() != b.port() ? a.port() < b.port() : a.pid < b.pid;
+    });
+}
+
 std::vector<Server> scan(const std::string& home, bool containers) {
-    auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid());
-    if (!containers) return list;
-    return attach(DockerClient::containers(DockerClient::socketPaths(home)), std::move(list));
+    const auto apps = DesktopIndex::current();
+    auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid(), ProcRoot::system(),
+                        Describer::fileExists, *apps);
+    if (!containers) return withEngines(std::move(list), {});
+    return withEngines(std::move(list), DockerClient::engines(DockerClient::socketPaths(home)),
+                       SocketTables::listening());
 }
 
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,
                             pid_t ownPID, const ProcRoot& root,
-                            const Describer::FileExists& fileExists) {
+                            const Describer::FileExists& fileExists, const DesktopIndex& apps) {
     std::map<pid_t, std::vector<Listener>> groups;
     for (const auto& listener : listeners)
         groups[listener.pid].push_back(listener);
@@ -28,13 +38,12 @@ std::vector<Server> servers(const std::vector<Listener>& listeners, const std::s
         if (pid == ownPID) continue;
         const auto process = ProcessReader::read(pid, root);
         if (!process) continue; // exited since the socket listing
-        auto server = Server::make(*process, group, home, fileExists);
+        const auto context = AppContext::read(*process, apps, root);
+        auto server = Server::make(*process, group, home, fileExists, context);
         if (server.kind.isSystem()) continue;
         result.push_back(std::move(server));
     }
-    std::stable_sort(result.begin(), result.end(), [](const Server& a, const Server& b) {
-        return a.port() != b.port() ? a.port() < b.port() : a.pid < b.pid;
-    });
+    sortByPort(result);
     return result;
 }
 

@@ -36,8 +36,8 @@ bool signalTree(const Server& server, const PidHandle& serverHandle, int signal)
 
 const std::unordered_set<std::string_view>& shells() {
     static const std::unordered_set<std::string_view> set{
-        "zsh",   "bash", "sh",     "fish",    "dash", "tcsh",  "csh", "ksh",  "nu",
-        "login", "tmux", "screen", "launchd", "-zsh", "-bash", "-sh", "-fish"};
+        "zsh",  "bash",   "sh",     "fish",    "dash",    "tcsh", "csh",   "ksh", "nu",   "login",
+        "tmux", "screen", "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"};
     return set;
 }
 
@@ -75,10 +75,15 @@ std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<
 }
 
 bool isSafeLeader(const ProcessSnapshot& leader) {
+    return isSafeLeader(leader, AppContext::read(leader, *DesktopIndex::current()));
+}
+
+bool isSafeLeader(const ProcessSnapshot& leader, const AppContext& apps) {
     const auto& path = leader.executablePath.empty() ? leader.name : leader.executablePath;
     const auto last = path.substr(path.rfind('/') + 1);
     if (shells().contains(last) || shells().contains(leader.name)) return false;
-    const auto kind = Describer::kind(leader.executablePath, leader.name);
+    // A desktop app leading the group (an editor that started the server) is an app.
+    const auto kind = Describer::kind(leader.executablePath, leader.name, apps);
     return kind.isServer() || kind.isDatabase();
 }
 

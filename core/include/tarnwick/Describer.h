@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/AppContext.h"
 #include "tarnwick/ProcessSnapshot.h"
 #include "tarnwick/ServerKind.h"
 
@@ -22,8 +23,25 @@ const NameSet& devApps();
 const NameSet& interpreters();
 const NameSet& packageRunners();
 
-ServerKind kind(std::string_view executablePath, std::string_view name);
+// Processes that hold ports for a container engine; "containerd-shim" also names every shim
+// whose name begins with it.
+const NameSet& engineHelpers();
+
+// With apps, a process whose executable belongs to an installed desktop application is an app;
+// without, only the path's own rules decide.
+ServerKind kind(std::string_view executablePath, std::string_view name,
+                const AppContext& apps = {});
 bool isInterpreter(std::string_view name);
+
+// The container engine a helper process works for, "Podman" or "Docker", by its executable's
+// file name or else its process name; absent for any other process.
+std::optional<std::string_view> engineOfHelper(std::string_view executablePath,
+                                               std::string_view name);
+
+// The desktop application an executable belongs to: its entry's name, file and icon, or the
+// snap, flatpak, AppImage or /opt tree it runs from.
+std::optional<ServerKind> desktopApp(std::string_view executablePath, std::string_view name,
+                                     const AppContext& apps);
 
 std::string command(const std::vector<std::string>& arguments, std::string_view executablePath);
 std::optional<std::string> subcommand(std::span<const std::string> arguments);

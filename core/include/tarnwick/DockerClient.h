@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tarnwick/Container.h"
+#include "tarnwick/ContainerEngine.h"
+#include "tarnwick/ProcRoot.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +33,20 @@ std::string decodeChunks(std::string_view chunked);
 
 // Running containers with published TCP ports from every reachable engine, each listed once.
 std::vector<Container> containers(const std::vector<std::string>& sockets);
+
+// The engines behind these sockets that run containers with published TCP ports, each socket
+// asked once, each container listed once: their names from /version and the processes that
+// serve them. Engines without such containers are left out.
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets);
+
+// "Podman" when a /version reply names a Podman component or platform, else "Docker".
+std::string engineName(std::string_view versionBody);
+
+// The process that serves a Unix socket, from the peer credentials of a connection to it. When
+// a service manager holds the socket for a socket-activated engine, the credentials are the
+// manager's: the engine's daemon among the socket owner's processes is taken instead.
+std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
+                                   const ProcRoot& root = ProcRoot::system());
 
 // One engine's /containers/json reply; empty when any value has the wrong type.
 std::vector<Container> parseContainers(std::string_view body, const std::string& socket);

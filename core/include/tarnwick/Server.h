@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/AppContext.h"
 #include "tarnwick/Container.h"
 #include "tarnwick/Hashing.h"
 #include "tarnwick/Listener.h"
@@ -34,9 +35,11 @@ struct Server {
     std::optional<Timestamp> startDate;
     std::vector<Container> containers; // filled by ServerScanner::attach
 
-    // The single place where a process and its listeners become a server.
+    // The single place where a process and its listeners become a server; apps tells which
+    // desktop application the process may belong to.
     static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
-                       const std::string& home, const FileExists& fileExists);
+                       const std::string& home, const FileExists& fileExists,
+                       const AppContext& apps = {});
     static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
                        const std::string& home);
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "tarnwick/Container.h"
+#include "tarnwick/ContainerEngine.h"
 #include "tarnwick/Describer.h"
+#include "tarnwick/DesktopIndex.h"
 #include "tarnwick/Listener.h"
 #include "tarnwick/ProcRoot.h"
 #include "tarnwick/Server.h"
+#include "tarnwick/SocketTable.h"
 
 #include <string>
 #include <sys/types.h>
@@ -13,15 +16,37 @@
 // Turns the machine's listening sockets into the sorted list of servers the panel shows.
 namespace tarnwick::ServerScanner {
 
-// Every server of the current user, sorted by main port then pid; with containers, the running
-// containers of the local engines hang under the servers that publish their ports.
+// Every server of the current user, sorted by main port then pid, each container engine's
+// helpers as one row of that engine; with containers, the running containers of the local
+// engines hang under the servers that publish their ports, and an engine whose published ports
+// no process of the user holds gets a row of its own.
 std::vector<Server> scan(const std::string& home, bool containers);
 
-// The servers of a flat listener list: grouped by pid, each process read once, the own process
-// and system processes left out, sorted by main port then pid.
+// The servers of a flat listener list: grouped by pid, each process read once and classified
+// with the installed desktop applications, the own process and system processes left out,
+// sorted by main port then pid. An engine's helpers are still one server each here.
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,
                             pid_t ownPID, const ProcRoot& root = ProcRoot::system(),
-                            const Describer::FileExists& fileExists = Describer::fileExists);
+                            const Describer::FileExists& fileExists = Describer::fileExists,
+                            const DesktopIndex& apps = DesktopIndex::none());
+
+// One row per container engine. Helpers that hold ports an engine's containers publish become
+// one row named after that engine; other helpers one row per engine they belong to by name.
+// The first helper (lowest main port, then pid) gives the row its pid, group, start and bundle.
+// Ports of an engine's containers that no listed process holds join the engine's row; an engine
+// without helpers gets a row of its own, with its daemon's pid and its socket as bundle, and is
+// reachable from the network when a listening socket in listening says so. The engines'
+// containers are then attached. Sorted by main port then pid.
+std::vector<Server> withEngines(std::vector<Server> servers,
+                                const std::vector<ContainerEngine>& engines,
+                                const SocketTable& listening = {},
+                                const ProcRoot& root = ProcRoot::system());
+
+// Whether a row stands for a container engine.
+bool isEngine(const Server& server);
+
+// Whether a row was made from an engine's socket alone: no process of the user holds its ports.
+bool isEngineOnly(const Server& server);
 
 // Hangs each container under the first server that listens on one of its ports; containers no
 // server listens for are dropped. The servers keep their order.

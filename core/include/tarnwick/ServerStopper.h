@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/AppContext.h"
 #include "tarnwick/ProcessSnapshot.h"
 #include "tarnwick/Server.h"
 
@@ -27,8 +28,11 @@ bool forceStop(const Server& server);
 // The process group that may receive SIGINT for this server, if any.
 std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<Server>& others);
 
-// Whether a group leader is a process whose group may be interrupted as a whole.
+// Whether a group leader is a process whose group may be interrupted as a whole: a server or a
+// database of its own, never a shell, a multiplexer, a launcher, a system process or an app
+// (the installed desktop applications are consulted).
 bool isSafeLeader(const ProcessSnapshot& leader);
+bool isSafeLeader(const ProcessSnapshot& leader, const AppContext& apps);
 
 // Whether the server's pid still belongs to the process that was listed.
 bool isSameProcess(const Server& server);

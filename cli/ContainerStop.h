@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tarnwick/Container.h"
+#include "tarnwick/ContainerEngine.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::cli {
+
+// A container to stop through its engine, because it publishes a port the user asked to stop.
+struct ContainerStop {
+    Container container;
+    std::string engine; // the engine's name
+    std::uint16_t port = 0;
+};
+
+// The first container of these engines that publishes port.
+std::optional<ContainerStop> containerOnPort(const std::vector<ContainerEngine>& engines,
+                                             std::uint16_t port);
+
+// Stops each container through its engine, never by a signal to the engine's helpers, then
+// looks at its port at the server stop's moments until nothing listens on it. True when every
+// container stopped and its port closed.
+bool stopContainers(const std::vector<ContainerStop>& stops, std::ostream& out, std::ostream& err);
+
+} // namespace tarnwick::cli

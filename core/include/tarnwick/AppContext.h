@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tarnwick/DesktopEntry.h"
+#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/ProcRoot.h"
+#include "tarnwick/ProcessSnapshot.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// What, beyond its executable's path and name, tells which desktop application a process
+// belongs to. Classification only reads it; the scan gathers it.
+struct AppContext {
+    const DesktopIndex* index = nullptr;      // installed entries; none: the path alone decides
+    std::optional<std::string> flatpakID;     // the sandbox's app id
+    std::optional<std::string> flatpakPath;   // where the sandboxed app is installed
+    std::optional<DesktopEntry> bundledEntry; // the entry an AppImage carries at its top
+
+    // The facts of one process, read through its own root directory (so a private /tmp or a
+    // sandbox reads as the process sees it): /proc/PID/root/.flatpak-info and, for an executable
+    // in an AppImage's mount, the *.desktop file at the top of that mount.
+    static AppContext read(const ProcessSnapshot& process, const DesktopIndex& index,
+                           const ProcRoot& root = ProcRoot::system());
+
+    // The mount directory of an executable run from an AppImage ("/tmp/.mount_NAME"), if it is.
+    static std::optional<std::string_view> appImageMount(std::string_view executablePath);
+};
+
+} // namespace tarnwick

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tarnwick/Container.h"
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tarnwick {
+
+// One reachable container engine with its running containers that publish TCP ports.
+struct ContainerEngine {
+    std::string socket;          // the engine's socket, links resolved
+    std::string name;            // "Podman" or "Docker"
+    std::optional<pid_t> daemon; // the process serving the socket, when known
+    std::vector<Container> containers;
+
+    bool operator==(const ContainerEngine&) const = default;
+};
+
+} // namespace tarnwick

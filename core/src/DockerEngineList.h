@@ -1,0 +1,15 @@
+#pragma once
+
+#include "tarnwick/ContainerEngine.h"
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::DockerClient {
+
+// Asks each socket once (links resolved, missing ones skipped) for its running containers and
+// lists each container once, from the first engine that reports it. With identify, each engine
+// that has containers is also asked its name and the process serving it.
+std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify);
+
+} // namespace tarnwick::DockerClient

@@ -1,0 +1,141 @@
+#include "DockerEngineList.h"
+#include "FileRead.h"
+#include "ProcDirectory.h"
+#include "tarnwick/DockerClient.h"
+#include "tarnwick/ProcessReader.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace tarnwick::DockerClient {
+
+namespace {
+
+std::string resolved(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+struct Peer {
+    pid_t pid = 0;
+    uid_t uid = 0;
+};
+
+// The credentials the listening end of a Unix socket was created with.
+std::optional<Peer> peerOf(const std::string& socket) {
+    if (socket.size() > maximumSocketPath) return std::nullopt;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socket.data(), socket.size());
+    std::optional<Peer> peer;
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+        credentials.pid > 0)
+        peer = Peer{credentials.pid, credentials.uid};
+    ::close(fd);
+    return peer;
+}
+
+// The engine's daemon among the processes of uid, for a socket a service manager holds: dockerd,
+// or podman running its API service.
+std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const ProcRoot& root) {
+    const bool podman = engineName == "Podman";
+    ProcDirectory proc(root.fd(), ".");
+    for (auto name = proc.next(); !name.empty(); name = proc.next()) {
+        if (!ProcDirectory::isNumber(name)) continue;
+        pid_t pid = 0;
+        std::from_chars(name.data(), name.data() + name.size(), pid);
+        const std::string entry(name);
+        struct stat info {};
+        if (::fstatat(root.fd(), entry.c_str(), &info, 0) != 0 || info.st_uid != uid) continue;
+        // /proc/PID/comm: the process name, newline-terminated.
+        auto comm = FileRead::contents(root.fd(), ProcRoot::relative(pid, "comm").c_str(), 64);
+        if (!comm) continue;
+        if (!comm->empty() && comm->back() == '\n') comm->pop_back();
+        if (!podman && *comm == "dockerd") return pid;
+        if (podman && *comm == "podman") {
+            const auto arguments = ProcessReader::arguments(pid, root);
+            if (std::find(arguments.begin(), arguments.end(), "service") != arguments.end())
+                return pid;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string engineName(std::string_view versionBody) {
+    const auto json = nlohmann::json::parse(versionBody, nullptr, false);
+    const auto names = [](const nlohmann::json& value) {
+        return value.is_string() && value.get<std::string>().find("Podman") != std::string::npos;
+    };
+    if (json.is_object()) {
+        if (const auto components = json.find("Components");
+            components != json.end() && components->is_array())
+            for (const auto& component : *components)
+                if (component.is_object() && component.contains("Name") && names(component["Name"]))
+                    return "Podman";
+        if (const auto platform = json.find("Platform");
+            platform != json.end() && platform->is_object() && platform->contains("Name") &&
+            names((*platform)["Name"]))
+            return "Podman";
+    }
+    return "Docker";
+}
+
+std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
+                                   const ProcRoot& root) {
+    const auto peer = peerOf(socket);
+    if (!peer) return std::nullopt;
+    // A socket-activated engine: the socket was made by the service manager (systemd, or the
+    // user's systemd --user), which hands it to the daemon.
+    const auto holder = ProcessReader::read(peer->pid, root);
+    if (holder && holder->name == "systemd")
+        if (const auto daemon = daemonOf(peer->uid, engineName, root)) return daemon;
+    return peer->pid;
+}
+
+std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify) {
+    std::set<std::string> asked;
+    std::set<std::string> taken;
+    std::vector<ContainerEngine> result;
+    for (const auto& path : sockets) {
+        const auto socket = resolved(path);
+        if (!asked.insert(socket).second) continue;
+        struct stat info {};
+        if (::stat(socket.c_str(), &info) != 0) continue;
+        const auto reply = request("GET", "/containers/json", socket, 2);
+        if (!reply) continue;
+        ContainerEngine engine{socket, "Docker", std::nullopt, {}};
+        for (auto& container : parseContainers(*reply, socket))
+            if (taken.insert(container.id).second)
+                engine.containers.push_back(std::move(container));
+        if (identify && !engine.containers.empty()) {
+            if (const auto version = request("GET", "/version", socket, 2))
+                engine.name = engineName(*version);
+            engine.daemon = serverProcess(socket, engine.name);
+        }
+        result.push_back(std::move(engine));
+    }
+    return result;
+}
+
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets) {
+    auto all = listEngines(sockets, true);
+    std::erase_if(all, [](const ContainerEngine& engine) { return engine.containers.empty(); });
+    return all;
+}
+
+} // namespace tarnwick::DockerClient
