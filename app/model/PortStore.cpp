@@ -1,6 +1,7 @@
 #include "PortStore.h"
 
 #include "MainThread.h"
+#include "tarnwick/ServerScanner.h"
 #include "tarnwick/Visibility.h"
 
 #include <QPointer>
@@ -95,6 +96,18 @@ void PortStore::apply(std::vector<Server> list, std::optional<std::string> addre
                                            [&](const Server& s) { return s.pid == server.pid; });
             server.containers = same == current.end() ? std::vector<Container>{} : same->containers;
         }
+        // An engine whose published ports no process of the user holds is only seen by asking
+        // the engines: its row stays while its daemon lives, until they are asked again.
+        bool kept = false;
+        for (const auto& previous : servers_.get()) {
+            if (!ServerScanner::isEngineOnly(previous) || !services_.isAlive(previous.pid) ||
+                std::any_of(list.begin(), list.end(),
+                            [&](const Server& s) { return s.pid == previous.pid; }))
+                continue;
+            list.push_back(previous);
+            kept = true;
+        }
+        if (kept) ServerScanner::sortByPort(list);
     }
     if (list != servers_.get()) servers_.set(list);
     if (address != networkAddress_.get()) networkAddress_.set(address);

@@ -90,9 +90,12 @@ std::string DesktopEntry::programOf(std::string_view exec) {
     std::size_t at = 0;
     if (at < all.size() && PathText::lastComponent(all[at]) == "env") {
         ++at;
+        // Assignments and options; -u and -C take the next word as their argument.
         while (at < all.size() &&
-               (all[at].find('=') != std::string::npos || all[at].starts_with('-')))
+               (all[at].find('=') != std::string::npos || all[at].starts_with('-'))) {
+            if (all[at] == "-u" || all[at] == "-C") ++at;
             ++at;
+        }
     }
     return at < all.size() ? all[at] : std::string();
 }

@@ -1,4 +1,3 @@
-#include "ServerOrder.h"
 #include "tarnwick/ProcessReader.h"
 #include "tarnwick/ServerScanner.h"
 

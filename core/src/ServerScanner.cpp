@@ -1,6 +1,5 @@
 #include "tarnwick/ServerScanner.h"
 
-#include "ServerOrder.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"

@@ -36,7 +36,7 @@ TEST(DescriberKind, Classification) {
          "Python", ServerKind::server()},
         {"/opt/local/bin/postgres", "postgres", ServerKind::database()},
         {"/opt/local/bin/pg_ctl", "postgres", ServerKind::database()},
-        {"/opt/local/bin/pg_ctl", "pg_ctl", ServerKind::server()},
+        {"/opt/local/bin/pg_ctl", "pg_ctl", ServerKind::app("local", "/opt/local", false)},
         {"/usr/lib/postgresql/15/bin/postgres", "postgres", ServerKind::database()},
         {"/usr/bin/redis-server", "redis-server", ServerKind::database()},
         {"/Applications/foo.APP/Contents/MacOS/foo", "foo", ServerKind::server()},
@@ -76,11 +76,12 @@ TEST(DescriberKind, Interpreters) {
 
 TEST(DescriberKind, TablesMatchTheirDefinition) {
     EXPECT_EQ(Describer::databases().size(), 22u);
-    EXPECT_EQ(Describer::devApps().size(), 22u);
+    EXPECT_EQ(Describer::devApps().size(), 23u);
     EXPECT_EQ(Describer::interpreters().size(), 14u);
     EXPECT_EQ(Describer::packageRunners().size(), 9u);
     for (const auto* name : {"beam.smp", "nats-server", "typesense-server", "postmaster"})
         EXPECT_TRUE(Describer::databases().contains(name)) << name;
-    for (const auto* name : {"Rancher Desktop", "Expo Orbit", "MAMP PRO", "Simulator"})
+    for (const auto* name :
+         {"Rancher Desktop", "Expo Orbit", "MAMP PRO", "Simulator", "Docker Desktop"})
         EXPECT_TRUE(Describer::devApps().contains(name)) << name;
 }

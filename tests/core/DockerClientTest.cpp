@@ -213,3 +213,35 @@ TEST(DockerClientContainers, SocketPlaces) {
     EXPECT_EQ(paths[8], "/run/user/" + std::to_string(::getuid()) + "/podman/podman.sock");
     EXPECT_EQ(paths[10], "/run/docker.sock");
 }
+
+TEST(DockerClientEngines, NamesTheEngineFromItsVersion) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"Platform": {"Name": "linux/amd64/debian-12"},
+            "Components": [{"Name": "Podman Engine", "Version": "4.3.1"}, {"Name": "Conmon"}]})",
+         "Podman"},
+        {R"({"Platform": {"Name": "Docker Engine - Community"},
+            "Components": [{"Name": "Engine"}, {"Name": "containerd"}]})",
+         "Docker"},
+        {R"({"Platform": {"Name": "Podman Engine"}})", "Podman"},
+        {R"({"Components": "Podman"})", "Docker"},
+        {"[]", "Docker"},
+        {"not json", "Docker"},
+    };
+    for (const auto& [body, name] : cases)
+        EXPECT_EQ(DockerClient::engineName(body), name) << body;
+}
+
+TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
+    // The stand-in answers every request alike: its /version names no engine, so "Docker".
+    FakeEngine engine(ok(twoContainers));
+    FakeEngine empty(ok("[]"));
+    const auto engines = DockerClient::engines({engine.path(), empty.path(), "/nonexistent"});
+    ASSERT_EQ(engines.size(), 1u); // an engine without published containers has no row
+    EXPECT_EQ(engines[0].socket, engine.path());
+    EXPECT_EQ(engines[0].name, "Docker");
+    EXPECT_EQ(engines[0].daemon, ::getpid()); // the process listening on the socket
+    EXPECT_EQ(engines[0].containers.size(), 2u);
+    EXPECT_EQ(engine.connections(), 3); // the containers, the version, the peer's credentials
+    EXPECT_EQ(empty.connections(), 1);
+    EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
+}

@@ -83,6 +83,85 @@ TEST(ServerScannerAttach, ContainersGoToTheFirstServerOnTheirPorts) {
     EXPECT_EQ(ServerScanner::attach({}, servers), servers);
 }
 
+TEST(ServerScannerEngines, OneRowPerEngineWhateverItsMode) {
+    const auto helper = [](pid_t pid, std::vector<std::uint16_t> ports, const char* engine,
+                           const char* path) {
+        auto s = testServer(pid, std::move(ports), ServerKind::app(engine, path, true));
+        s.title = engine;
+        s.projectPath = path;
+        return s;
+    };
+    const auto container = [](std::string id, std::vector<std::uint16_t> ports,
+                              std::string socket) {
+        auto c = testContainer(std::move(id), std::move(ports));
+        c.socket = std::move(socket);
+        return c;
+    };
+    const std::string rootless = "/run/user/1000/podman/podman.sock";
+    const std::string rootful = "/run/docker.sock";
+    const std::string other = "/run/other.sock";
+    const std::vector<Server> servers{
+        testServer(10, {3000}),
+        helper(22, {7000}, "Podman", "/usr/bin/slirp4netns"),
+        helper(20, {8080}, "Podman", "/usr/lib/podman/rootlessport"),
+        helper(21, {8081, 8082}, "Podman", "/usr/lib/podman/rootlessport"),
+    };
+    const std::vector<ContainerEngine> engines{
+        {rootless,
+         "Podman",
+         99,
+         {container("c1", {8080}, rootless), container("c2", {8081}, rootless)}},
+        // Rootful: root's proxy (or none) holds these ports, so the user's scan saw nothing.
+        {rootful,
+         "Docker",
+         100,
+         {container("d1", {5432, 6379}, rootful), container("d2", {3000}, rootful)}},
+        {other, "Docker", 100, {container("e1", {7777}, other)}},
+    };
+    const SocketTable listening{{1, {6379, ListenAddress::any()}},
+                                {2, {5432, ListenAddress::loopback()}}};
+    const auto rows = ServerScanner::withEngines(servers, engines, listening, fixture());
+
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].pid, 10); // the user's own server keeps the container on its port
+    EXPECT_EQ(containerIDs(rows[0]), (std::vector<std::string>{"d2"}));
+    EXPECT_FALSE(ServerScanner::isEngine(rows[0]));
+
+    // The rootful engine: its daemon's pid, its socket, the ports nobody of the user holds.
+    EXPECT_EQ(rows[1].pid, 100);
+    EXPECT_EQ(rows[1].groupID, 100);
+    EXPECT_TRUE(rows[1].startDate);
+    EXPECT_EQ(rows[1].title, "Docker");
+    EXPECT_EQ(rows[1].kind, ServerKind::app("Docker", rootful, true));
+    EXPECT_EQ(rows[1].ports, (std::vector<std::uint16_t>{5432, 6379, 7777}));
+    EXPECT_TRUE(rows[1].isReachableFromNetwork);
+    EXPECT_EQ(containerIDs(rows[1]), (std::vector<std::string>{"d1", "e1"}));
+    EXPECT_FALSE(rows[1].canStop());
+    EXPECT_TRUE(ServerScanner::isEngineOnly(rows[1]));
+
+    // A helper no asked engine accounts for still shows as its engine.
+    EXPECT_EQ(rows[2].pid, 22);
+    EXPECT_EQ(rows[2].title, "Podman");
+    EXPECT_TRUE(rows[2].containers.empty());
+    EXPECT_TRUE(ServerScanner::isEngine(rows[2]));
+
+    // Rootless Podman: both helpers are one row, led by the first, with both containers.
+    EXPECT_EQ(rows[3].pid, 20);
+    EXPECT_EQ(rows[3].ports, (std::vector<std::uint16_t>{8080, 8081, 8082}));
+    EXPECT_EQ(rows[3].kind, ServerKind::app("Podman", "/usr/lib/podman/rootlessport", true));
+    EXPECT_EQ(containerIDs(rows[3]), (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_TRUE(ServerScanner::isEngine(rows[3]));
+    EXPECT_FALSE(ServerScanner::isEngineOnly(rows[3]));
+    EXPECT_EQ(rows[3].ownPorts(), (std::vector<std::uint16_t>{8082}));
+
+    // Without the engines asked, helpers are known only by name: one row for each engine name.
+    const auto closed = ServerScanner::withEngines(servers, {});
+    ASSERT_EQ(closed.size(), 2u);
+    EXPECT_EQ(closed[1].pid, 22);
+    EXPECT_EQ(closed[1].title, "Podman");
+    EXPECT_EQ(closed[1].ports, (std::vector<std::uint16_t>{7000, 8080, 8081, 8082}));
+}
+
 class ServerScannerLive : public ::testing::Test {
 protected:
     // Scans until pid shows up with at least the given number of ports, as a server starts.

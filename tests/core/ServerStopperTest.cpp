@@ -54,14 +54,28 @@ TEST(ServerStopperRules, SafeLeaders) {
         {"/usr/bin/Bash", "Bash", true}, // membership is case-sensitive
         {"/usr/sbin/sshd", "sshd", false},
         {"/opt/Tool.app/Contents/MacOS/tool", "tool", false},
+        {"/usr/lib/systemd/systemd", "systemd", false}, // a user's socket units
+        {"/usr/local/bin/systemd", "systemd", false},
+        {"/usr/bin/zellij", "zellij", false},
+        {"/usr/bin/conmon", "conmon", false}, // a container engine's helper
+        {"/usr/lib/slack/slack", "slack", false},
+        {"/usr/lib/slack/helper", "helper", false},
     };
+    // An editor or other desktop app leading the group makes it an app's group.
+    DesktopEntry slack;
+    slack.id = "slack";
+    slack.path = "/usr/share/applications/slack.desktop";
+    slack.name = "Slack";
+    slack.program = "slack";
+    const DesktopIndex apps({{slack, {"/usr/lib/slack/slack"}}});
     for (const auto& c : cases) {
         ProcessSnapshot leader;
         leader.executablePath = c.path;
         leader.name = c.name;
-        EXPECT_EQ(ServerStopper::isSafeLeader(leader), c.safe) << c.path << " " << c.name;
+        EXPECT_EQ(ServerStopper::isSafeLeader(leader, AppContext{.index = &apps}), c.safe)
+            << c.path << " " << c.name;
     }
-    EXPECT_EQ(ServerStopper::shells().size(), 17u);
+    EXPECT_EQ(ServerStopper::shells().size(), 19u);
 }
 
 TEST(ServerStopperRules, NothingIsSentForAppsSystemOrLowGroups) {

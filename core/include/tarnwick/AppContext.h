@@ -14,10 +14,10 @@ namespace tarnwick {
 // What, beyond its executable's path and name, tells which desktop application a process
 // belongs to. Classification only reads it; the scan gathers it.
 struct AppContext {
-    const DesktopIndex* index = nullptr;      // installed entries; none: the path alone decides
-    std::optional<std::string> flatpakID;     // the sandbox's app id
-    std::optional<std::string> flatpakPath;   // where the sandboxed app is installed
-    std::optional<DesktopEntry> bundledEntry; // the entry an AppImage carries at its top
+    const DesktopIndex* index = nullptr;        // installed entries; none: the path alone decides
+    std::optional<std::string> flatpakID{};     // the sandbox's app id
+    std::optional<std::string> flatpakPath{};   // where the sandboxed app is installed
+    std::optional<DesktopEntry> bundledEntry{}; // the entry an AppImage carries at its top
 
     // The facts of one process, read through its own root directory (so a private /tmp or a
     // sandbox reads as the process sees it): /proc/PID/root/.flatpak-info and, for an executable

@@ -48,6 +48,9 @@ bool isEngine(const Server& server);
 // Whether a row was made from an engine's socket alone: no process of the user holds its ports.
 bool isEngineOnly(const Server& server);
 
+// The list's order: by main port, then pid.
+void sortByPort(std::vector<Server>& servers);
+
 // Hangs each container under the first server that listens on one of its ports; containers no
 // server listens for are dropped. The servers keep their order.
 std::vector<Server> attach(std::vector<Container> containers, std::vector<Server> servers);

@@ -192,6 +192,46 @@ private slots:
         QVERIFY(store->servers()->at(0).containers.empty());
     }
 
+    void engineRowsWithoutProcessesStayUntilTheEnginesAreAskedAgain() {
+        // A rootful engine's row comes only from asking the engine: root holds its ports.
+        auto engine = testServer(50, {5432}, ServerKind::app("Docker", "/run/docker.sock", true));
+        auto container = testContainer("d1", {5432});
+        container.socket = "/run/docker.sock";
+        engine.containers = {container};
+        auto helper = testServer(60, {8080}, ServerKind::app("Podman", "/usr/bin/conmon", true));
+        helper.containers = {testContainer("p1", {8080})};
+        const auto own = testServer(10, {3000});
+        const auto closedScan = std::vector<Server>{own, testServer(60, {8080}, helper.kind)};
+        auto store = liveStore();
+        const auto openAndClose = [&] {
+            store->setPanelOpen(true);
+            settle(*store);
+            store->setPanelOpen(false);
+        };
+
+        fakes.list = {own, engine, helper};
+        openAndClose();
+        fakes.list = closedScan;
+        store->refresh();
+        settle(*store);
+        QCOMPARE(store->servers().get(), (std::vector<Server>{own, engine, helper}));
+        store->stop(engine); // an engine is never signalled
+        QVERIFY(fakes.stopped.empty());
+
+        fakes.alive = false; // its daemon is gone
+        store->refresh();
+        settle(*store);
+        QCOMPARE(store->servers()->size(), 2u);
+
+        fakes.alive = true;
+        fakes.list = {own, engine, helper};
+        openAndClose();
+        fakes.list = {own, helper}; // asked again, the engine has no such containers any more
+        store->setPanelOpen(true);
+        settle(*store);
+        QCOMPARE(store->servers().get(), (std::vector<Server>{own, helper}));
+    }
+
     void unchangedListIsNotReassignedButStopStateIsPruned() {
         auto store = liveStore();
         fakes.list = {testServer(10, {3000}), testServer(11, {4000})};
