@@ -33,6 +33,8 @@ protected:
         ChildProcess::Options options;
         options.withErrors = true;
         options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
+        options.environment.insert(options.environment.end(), environment.begin(),
+                                   environment.end());
         ChildProcess process(arguments, options);
         auto output = process.readAll();
         return {process.wait(), std::move(output)};
@@ -52,8 +54,26 @@ protected:
         return nullptr;
     }
 
+    // A port that was free a moment ago.
+    static std::string freePort() {
+        SignalRecord record;
+        ChildProcess probe(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+        return TestListener::ready(probe).ports.at(0);
+    }
+
+    // Scans until the process is listed (with --all), as a server takes a moment to listen.
+    nlohmann::json listedEventually(pid_t pid) const {
+        nlohmann::json server;
+        for (int i = 0; i < 100 && server.is_null(); ++i) {
+            server = entry(listed({"--all"}), pid);
+            if (server.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return server;
+    }
+
     TemporaryDirectory temporary{"tarnwick-home"};
     const std::string home = temporary.path();
+    std::vector<std::string> environment; // more NAME=value entries for the command line
 };
 
 // The user's listening (pid, port) pairs as ss sees them, system processes left out.
@@ -304,4 +324,60 @@ TEST_F(CommandLine, NeverStopsApps) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
     EXPECT_TRUE(ProcessReader::isAlive(app.pid()));
+}
+
+TEST_F(CommandLine, DesktopAppsAreAppsByTheirEntries) {
+    // Two installed programs (copies of busybox, named for the applet they run), one reached
+    // through a link on PATH, and their entries in the user's and the system's directories.
+    for (const auto* name : {"chatter", "ollama"}) {
+        std::filesystem::create_directories(home + "/programs/" + name);
+        std::filesystem::copy_file("/bin/busybox", home + "/programs/" + name + "/httpd");
+    }
+    std::filesystem::create_directories(home + "/bin");
+    std::filesystem::create_symlink(home + "/programs/chatter/httpd", home + "/bin/chatter");
+    const auto userEntry = home + "/data/applications/chatter.desktop";
+    const auto systemEntry = home + "/system/applications/ollama.desktop";
+    std::filesystem::create_directories(home + "/data/applications");
+    std::filesystem::create_directories(home + "/system/applications");
+    std::ofstream(userEntry) << "[Desktop Entry]\nType=Application\nName=Chatter\n"
+                                "Icon=chatter-icon\nExec=chatter %U\n";
+    std::ofstream(systemEntry) << "[Desktop Entry]\nType=Application\nName=Ollama\n"
+                                  "Icon=/usr/share/pixmaps/ollama.png\nExec=\""
+                               << home << "/programs/ollama/httpd\" serve\n";
+    environment = {"XDG_DATA_HOME=" + home + "/data", "XDG_DATA_DIRS=" + home + "/system",
+                   "PATH=" + home + "/bin:" + std::getenv("PATH")};
+
+    const auto chatterPort = freePort();
+    ChildProcess chatter(
+        {home + "/programs/chatter/httpd", "-f", "-p", "127.0.0.1:" + chatterPort, "-h", home});
+    const auto ollamaPort = freePort();
+    ChildProcess ollama(
+        {home + "/programs/ollama/httpd", "-f", "-p", "127.0.0.1:" + ollamaPort, "-h", home});
+
+    const auto app = listedEventually(chatter.pid());
+    ASSERT_FALSE(app.is_null());
+    EXPECT_EQ(app["kind"], "app");
+    EXPECT_EQ(app["title"], "Chatter");
+    EXPECT_EQ(app["projectPath"], userEntry);
+    EXPECT_EQ(app["app"], (nlohmann::json{{"name", "Chatter"},
+                                          {"bundlePath", userEntry},
+                                          {"isDevTool", false},
+                                          {"icon", "chatter-icon"}}));
+    const auto tool = listedEventually(ollama.pid());
+    ASSERT_FALSE(tool.is_null());
+    EXPECT_EQ(tool["app"]["name"], "Ollama");
+    EXPECT_EQ(tool["app"]["isDevTool"], true);
+    EXPECT_EQ(tool["app"]["icon"], "/usr/share/pixmaps/ollama.png");
+
+    // Ordinary apps only show with --all; developer tools always.
+    const auto shown = listed();
+    EXPECT_TRUE(entry(shown, chatter.pid()).is_null());
+    EXPECT_FALSE(entry(shown, ollama.pid()).is_null());
+
+    const auto run = tarnwick({"stop", chatterPort, ollamaPort});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("Chatter (port " + chatterPort), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
+    EXPECT_TRUE(ProcessReader::isAlive(chatter.pid()));
+    EXPECT_TRUE(ProcessReader::isAlive(ollama.pid()));
 }

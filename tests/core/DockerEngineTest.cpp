@@ -1,6 +1,7 @@
 // Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
 // Skipped, with the reason, when the engine cannot run on this machine.
 #include "ChildProcess.h"
+#include "EngineUser.h"
 #include "TemporaryDirectory.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
@@ -8,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -173,4 +176,54 @@ TEST_F(DockerEngine, ListStopRestart) {
     Container unknown = stopped;
     unknown.id = "0123456789ab0123456789ab";
     EXPECT_FALSE(DockerClient::stop(unknown)); // 404
+}
+
+TEST_F(DockerEngine, RootfulEngineRowForAnotherUser) {
+    // The engine runs as root; an unprivileged user who may use its socket (as a member of the
+    // docker group may) sees none of its published ports held by a process of theirs.
+    std::string whyNot;
+    const auto user = EngineUser::name(whyNot);
+    if (!user) GTEST_SKIP() << whyNot;
+    const auto port = freePort();
+    ASSERT_EQ(podman({"run", "-d", "--init", "--name", "rootful", "-p",
+                      "127.0.0.1:" + std::to_string(port) + ":8080", "localhost/bbox", "busybox",
+                      "httpd", "-f", "-p", "8080", "-h", "/www"}),
+              0);
+    ASSERT_EQ(::chmod(directory.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+    TemporaryDirectory userHome("tarnwick-user");
+    std::filesystem::create_directories(userHome.path() + "/.docker/run");
+    std::filesystem::create_symlink(socket, userHome.path() + "/.docker/run/docker.sock");
+    ASSERT_TRUE(EngineUser::give(userHome.path(), *user));
+    const std::vector<std::string> environment{"HOME=" + userHome.path(),
+                                               "XDG_CONFIG_HOME=" + userHome.path() + "/.config"};
+    pid_t service = 0;
+    std::ifstream(directory + "/service.pid") >> service;
+
+    const auto listed = EngineUser::as(*user, environment,
+                                       {TARNWICK_CLI, "list", "--all", "--containers", "--json"});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    const auto list = nlohmann::json::parse(listed.output, nullptr, false);
+    nlohmann::json row;
+    for (const auto& server : list)
+        for (const auto& c : server["containers"])
+            if (c["name"] == "rootful") row = server;
+    ASSERT_FALSE(row.is_null()) << list.dump(1);
+    EXPECT_EQ(row["title"], "Podman");
+    EXPECT_EQ(row["kind"], "app");
+    EXPECT_EQ(row["app"]["isDevTool"], true);
+    EXPECT_EQ(row["app"]["bundlePath"], socket);
+    EXPECT_EQ(row["pid"], service); // the process serving the socket
+    // Every running container of the engine is in its row (the other test's ones too).
+    EXPECT_NE(std::find(row["ports"].begin(), row["ports"].end(), port), row["ports"].end());
+    EXPECT_EQ(row["isReachableFromNetwork"], false);
+
+    // Its port stops the container through the engine.
+    const auto stopped =
+        EngineUser::as(*user, environment, {TARNWICK_CLI, "stop", std::to_string(port)});
+    EXPECT_EQ(stopped.status, 0) << stopped.output;
+    EXPECT_NE(stopped.output.find("stopped container rootful"), std::string::npos)
+        << stopped.output;
+    const auto containers = DockerClient::containers({socket});
+    EXPECT_FALSE(named(containers, "rootful"));
 }

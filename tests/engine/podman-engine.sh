@@ -3,6 +3,7 @@
 #   podman-engine.sh up DIR    start the service, build the test image, print the socket path
 #   podman-engine.sh down DIR  remove the test containers and end the service that "up" started
 # Everything lives under DIR (storage, run state, socket); nothing else on the machine is touched.
+# Run as root it is a rootful engine; run as an unprivileged user (owning DIR), a rootless one.
 # Exit status 77 means the engine cannot run here for a reason outside the project.
 set -uo pipefail
 
@@ -13,6 +14,8 @@ dir=$(cd "$dir" && pwd)
 export CONTAINERS_CONF="$dir/containers.conf"
 export CONTAINERS_STORAGE_CONF="$dir/storage.conf"
 export XDG_RUNTIME_DIR="$dir/xdg"
+# No session bus: without one Podman would start a dbus-daemon that outlives the test.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
 socket="$dir/engine.sock"
 podman=(podman --root "$dir/storage" --runroot "$dir/run" --tmpdir "$dir/tmp"
         --cgroup-manager cgroupfs --events-backend file)
@@ -64,6 +67,11 @@ down)
         for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
         rm -f "$dir/service.pid"
+    fi
+    # Rootless Podman keeps a pause process holding its user namespace.
+    if [ -f "$dir/tmp/pause.pid" ]; then
+        kill "$(cat "$dir/tmp/pause.pid")" 2>/dev/null
+        rm -f "$dir/tmp/pause.pid"
     fi
     ;;
 run)
