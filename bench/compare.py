@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Times the command line's scan against ss, lsof and the floor under a generated load.
 
-compare.py BUILD_DIR N:M:K [N:M:K ...] [--rounds R] [--json FILE]
+compare.py BUILD_DIR N:M:K [N:M:K ...] [--rounds R] [--entries E] [--json FILE]
 
 For each size: starts the load generator, checks that all four tools see the same (pid, port)
 pairs for the user's processes, times them interleaved with hyperfine (R rounds of a few runs
 each, after a warm-up), measures the refresh loop's CPU cost and the command line's peak
-memory, then ends the load.
+memory, then ends the load. Every tool runs with E installed desktop entries (300 by default,
+as on a desktop with a few hundred applications) in a temporary XDG_DATA_DIRS directory, each
+naming a program of /usr/bin by its bare name, so the command line reads and resolves them all.
 """
 import json
 import os
@@ -16,7 +18,21 @@ import subprocess
 import sys
 import tempfile
 
-SYSTEM_PREFIXES = ("/System/", "/usr/libexec/", "/usr/sbin/", "/sbin/", "/Library/Apple/")
+SYSTEM_PREFIXES = ("/System/", "/usr/libexec/", "/usr/sbin/", "/sbin/", "/Library/Apple/",
+                   "/usr/lib/systemd/", "/lib/systemd/")
+
+
+def desktop_entries(directory, count):
+    """Writes count application entries under directory/applications."""
+    applications = os.path.join(directory, "applications")
+    os.makedirs(applications)
+    programs = sorted(p for p in os.listdir("/usr/bin") if os.access(f"/usr/bin/{p}", os.X_OK))
+    for i in range(count):
+        program = programs[i % len(programs)]
+        with open(os.path.join(applications, f"org.example.App{i}.desktop"), "w") as f:
+            f.write(f"[Desktop Entry]\nType=Application\nName=App {i}\nName[de]=Anw {i}\n"
+                    f"Comment=An application\nIcon=org.example.App{i}\nExec={program} %U\n"
+                    f"Categories=Utility;\nMimeType=text/plain;\n")
 
 
 def users_process(pid):
@@ -142,10 +158,14 @@ def measure(build, size, rounds):
 
 def main():
     args = sys.argv[1:]
-    rounds, out = 6, None
+    rounds, out, entries = 6, None, 300
     if "--rounds" in args:
         i = args.index("--rounds")
         rounds = int(args[i + 1])
+        del args[i:i + 2]
+    if "--entries" in args:
+        i = args.index("--entries")
+        entries = int(args[i + 1])
         del args[i:i + 2]
     if "--json" in args:
         i = args.index("--json")
@@ -154,6 +174,10 @@ def main():
     build, sizes = args[0], [tuple(int(x) for x in s.split(":")) for s in args[1:]]
     results = []
     ok = True
+    data = tempfile.TemporaryDirectory()
+    desktop_entries(data.name, entries)
+    os.environ["XDG_DATA_DIRS"] = f"{data.name}:/usr/local/share:/usr/share"
+    print(f"== {entries} desktop entries in {data.name}")
     for size in sizes:
         r = measure(build, size, rounds)
         results.append(r)

@@ -1,12 +1,16 @@
 // In-process costs of the scan's parts, and the floor they are measured against.
 #include "../floor/ScanFloor.h"
 #include "tarnwick/Describer.h"
+#include "tarnwick/DesktopIndex.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ServerScanner.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +33,27 @@ void ServerScan(benchmark::State& state) {
     const char* home = std::getenv("HOME");
     for (auto _ : state)
         benchmark::DoNotOptimize(ServerScanner::scan(home ? home : "/", false));
+}
+
+// Reading and resolving a desktop with 300 installed applications, as a first scan does.
+void DesktopIndexLoad(benchmark::State& state) {
+    char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
+    const std::string directory = ::mkdtemp(pattern);
+    const auto applications = directory + "/applications";
+    std::filesystem::create_directories(applications);
+    std::vector<std::string> programs;
+    for (const auto& file : std::filesystem::directory_iterator("/usr/bin"))
+        programs.push_back(file.path().filename().string());
+    std::sort(programs.begin(), programs.end());
+    for (int i = 0; i < 300; ++i)
+        std::ofstream(applications + "/org.example.App" + std::to_string(i) + ".desktop")
+            << "[Desktop Entry]\nType=Application\nName=App " << i
+            << "\nIcon=app\nExec=" << programs[static_cast<std::size_t>(i) % programs.size()]
+            << " %U\n";
+    const char* path = std::getenv("PATH");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DesktopIndex::load({applications}, path ? path : "/usr/bin"));
+    std::filesystem::remove_all(directory);
 }
 
 void CommandLabels(benchmark::State& state) {
@@ -90,6 +115,7 @@ void DecodeChunks(benchmark::State& state) {
 BENCHMARK(Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListenerScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(ServerScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(DesktopIndexLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandLabels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseContainers)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeChunks)->Unit(benchmark::kMillisecond);

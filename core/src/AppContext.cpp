@@ -48,7 +48,7 @@ std::optional<DesktopEntry> readBundledEntry(pid_t pid, std::string_view mount,
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         const auto text =
-            FileRead::regularFile(root.fd(), (directory + "/" + name).c_str(), maximumFileSize);
+            FileRead::withoutBlocking(root.fd(), (directory + "/" + name).c_str(), maximumFileSize);
         if (!text) continue;
         auto entry = DesktopEntry::parse(*text, name.substr(0, name.size() - 8),
                                          std::string(mount) + "/" + name);
@@ -72,7 +72,7 @@ AppContext AppContext::read(const ProcessSnapshot& process, const DesktopIndex& 
     AppContext context;
     context.index = &index;
     if (process.pid <= 0) return context;
-    const auto info = FileRead::regularFile(
+    const auto info = FileRead::withoutBlocking(
         root.fd(), ProcRoot::relative(process.pid, "root/.flatpak-info").c_str(), maximumFileSize);
     if (info) readFlatpakInfo(*info, context);
     if (const auto mount = appImageMount(process.executablePath))

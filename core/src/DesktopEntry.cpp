@@ -3,6 +3,8 @@
 #include "PathText.h"
 #include "tarnwick/Utf8.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace tarnwick {
@@ -123,6 +125,10 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, std::stri
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const auto key = trimmed(line.substr(0, equals));
+        // Only these keys matter; localised ones (Name[de]) and the rest are passed over.
+        static constexpr std::string_view wanted[] = {"Type", "Name",      "Icon",   "TryExec",
+                                                      "Exec", "X-Flatpak", "Hidden", "NoDisplay"};
+        if (std::find(std::begin(wanted), std::end(wanted), key) == std::end(wanted)) continue;
         const auto value = Utf8::repair(unescaped(trimmed(line.substr(equals + 1))));
         if (key == "Type")
             type = value;

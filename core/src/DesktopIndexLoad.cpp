@@ -1,14 +1,13 @@
 #include "FileRead.h"
+#include "ProgramResolver.h"
 #include "tarnwick/DesktopIndex.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace tarnwick {
 
@@ -16,57 +15,6 @@ namespace {
 
 constexpr std::size_t maximumEntrySize = 64 * 1024;
 constexpr int maximumDepth = 3; // subdirectories below an applications directory
-
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
-// The real path of the program a TryExec or Exec word names: an absolute path as it is, a bare
-// name through the search path; links resolved.
-class Resolver final {
-public:
-    explicit Resolver(std::string_view searchPath) {
-        while (!searchPath.empty()) {
-            const auto end = std::min(searchPath.find(':'), searchPath.size());
-            const auto dir = searchPath.substr(0, end);
-            if (dir.starts_with('/')) directories_.emplace_back(dir);
-            searchPath.remove_prefix(std::min(end + 1, searchPath.size()));
-        }
-    }
-
-    std::optional<std::string> operator()(const std::string& word) {
-        if (word.empty()) return std::nullopt;
-        const auto known = cache_.find(word);
-        if (known != cache_.end()) return known->second;
-        return cache_[word] = resolve(word);
-    }
-
-private:
-    std::optional<std::string> resolve(const std::string& word) const {
-        std::string candidate;
-        if (word.find('/') != std::string::npos) {
-            if (!word.starts_with('/')) return std::nullopt;
-            candidate = word;
-        } else {
-            for (const auto& dir : directories_) {
-                auto path = dir + "/" + word;
-                if (isExecutableFile(path)) {
-                    candidate = std::move(path);
-                    break;
-                }
-            }
-        }
-        if (candidate.empty()) return std::nullopt;
-        char real[PATH_MAX];
-        if (!::realpath(candidate.c_str(), real) || !isExecutableFile(real)) return std::nullopt;
-        return std::string(real);
-    }
-
-    std::vector<std::string> directories_;
-    std::unordered_map<std::string, std::optional<std::string>> cache_;
-};
 
 bool isDirectory(int dirFd, const dirent& entry) {
     if (entry.d_type == DT_DIR) return true;
@@ -76,7 +24,7 @@ bool isDirectory(int dirFd, const dirent& entry) {
 }
 
 void readDirectory(const std::string& directory, const std::string& idPrefix, int depth,
-                   Resolver& resolve, std::vector<DesktopIndex::Item>& items,
+                   ProgramResolver& resolve, std::vector<DesktopIndex::Item>& items,
                    std::vector<std::string>* visited) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
@@ -90,17 +38,17 @@ void readDirectory(const std::string& directory, const std::string& idPrefix, in
         else if (depth < maximumDepth && isDirectory(::dirfd(dir), *entry))
             subdirectories.emplace_back(name);
     }
-    ::closedir(dir);
     // Directory order is the file system's; sorted names keep the index the same every time.
     std::sort(files.begin(), files.end());
     std::sort(subdirectories.begin(), subdirectories.end());
 
     for (const auto& file : files) {
-        const auto path = directory + "/" + file;
-        const auto text = FileRead::regularFile(AT_FDCWD, path.c_str(), maximumEntrySize);
+        // Opened relative to the directory: no walk of the whole path for every entry.
+        const auto text = FileRead::withoutBlocking(::dirfd(dir), file.c_str(), maximumEntrySize);
         if (!text) continue;
-        auto id = idPrefix + file.substr(0, file.size() - 8);
-        auto entry = DesktopEntry::parse(*text, std::move(id), path);
+        auto path = directory + "/" + file;
+        auto entry =
+            DesktopEntry::parse(*text, idPrefix + file.substr(0, file.size() - 8), std::move(path));
         if (!entry) continue;
         DesktopIndex::Item item{std::move(*entry), {}};
         for (const auto* word : {&item.entry.tryExec, &item.entry.program})
@@ -110,6 +58,7 @@ void readDirectory(const std::string& directory, const std::string& idPrefix, in
                 item.executables.push_back(std::move(*real));
         items.push_back(std::move(item));
     }
+    ::closedir(dir);
     for (const auto& name : subdirectories)
         readDirectory(directory + "/" + name, idPrefix + name + "-", depth + 1, resolve, items,
                       visited);
@@ -124,7 +73,7 @@ std::string environment(const char* name) {
 
 DesktopIndex DesktopIndex::load(const std::vector<std::string>& directories,
                                 std::string_view searchPath, std::vector<std::string>* visited) {
-    Resolver resolve(searchPath);
+    ProgramResolver resolve(searchPath);
     std::vector<Item> items;
     for (const auto& directory : directories)
         readDirectory(directory, "", 0, resolve, items, visited);

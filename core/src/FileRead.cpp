@@ -1,8 +1,8 @@
 #include "FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnwick::FileRead {
@@ -38,16 +38,26 @@ std::optional<std::string> contents(int dirFd, const char* path, std::size_t lim
     return readAll(fd, limit);
 }
 
-std::optional<std::string> regularFile(int dirFd, const char* path, std::size_t limit) {
-    // Non-blocking, so that opening a FIFO returns at once; a regular file reads as usual.
+std::optional<std::string> withoutBlocking(int dirFd, const char* path, std::size_t limit) {
+    // O_NONBLOCK: a FIFO opens at once and reads as empty (or fails), never waiting for a writer.
     const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+    std::string out;
+    char buffer[16384];
+    while (out.size() < limit) {
+        const auto wanted = std::min(sizeof buffer, limit - out.size());
+        const auto n = ::read(fd, buffer, wanted);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+        // A short read of a file is its end: no further call is needed to learn that.
+        if (static_cast<std::size_t>(n) < wanted) break;
     }
-    return readAll(fd, limit);
+    ::close(fd);
+    return out;
 }
 
 std::optional<std::string> link(int dirFd, const char* path) {

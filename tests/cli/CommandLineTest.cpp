@@ -93,6 +93,8 @@ std::set<std::pair<long, long>> fromSs() {
             const auto process = ProcessReader::read(pid);
             if (!process || process->uid != ::getuid() || pid == ::getpid()) continue;
             if (Describer::kind(process->executablePath, process->name).isSystem()) continue;
+            // A container engine's helpers are one row of their engine (a test may run one).
+            if (Describer::engineOfHelper(process->executablePath, process->name)) continue;
             pairs.emplace(pid, port);
         }
     }
@@ -101,9 +103,13 @@ std::set<std::pair<long, long>> fromSs() {
 
 std::set<std::pair<long, long>> pairsOf(const nlohmann::json& list) {
     std::set<std::pair<long, long>> pairs;
-    for (const auto& server : list)
+    for (const auto& server : list) {
+        const auto& app = server["app"];
+        if (app.is_object() && Describer::engineOfHelper(app["bundlePath"].get<std::string>(), ""))
+            continue;
         for (const auto& port : server["ports"])
             pairs.emplace(server["pid"].get<long>(), port.get<long>());
+    }
     return pairs;
 }
 
