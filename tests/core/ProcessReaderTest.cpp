@@ -87,12 +87,15 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::close(ready[0]);
     ::close(ready[1]);
-    // The exec has happened once the name reads "sh", and the shell has forked once the tree
-    // has two members.
+    // Once the tree has two members the shell has forked, so its exec is complete: the kernel
+    // names the process "sh" before it has set up the new arguments, so the name alone is not
+    // enough, and the process is read only after the fork.
     std::optional<ProcessSnapshot> p;
     for (int i = 0; i < 400; ++i) {
-        p = ProcessReader::read(child);
-        if (p && p->name == "sh" && ProcessReader::tree(child).size() == 2) break;
+        if (ProcessReader::tree(child).size() == 2) {
+            p = ProcessReader::read(child);
+            if (p && p->name == "sh") break;
+        }
         ::usleep(5000);
     }
     ASSERT_TRUE(p);
