@@ -42,6 +42,11 @@ std::string nothingToStop(const StopRequest& request, long number) {
     for (const auto pid : pids) {
         const auto process = ProcessReader::read(pid);
         if (!process) continue;
+        // A helper is listed as part of its engine's row, under the first helper's pid.
+        if (Describer::engineOfHelper(process->executablePath, process->name))
+            return what + " (" + printable(process->name) +
+                   ") is a container engine's helper: Tarnwick stops its containers by their "
+                   "ports, never the engine itself";
         if (Describer::kind(process->executablePath, process->name).isSystem())
             return what + " belongs to " + printable(process->name) +
                    ", a system process: Tarnwick never stops system processes";

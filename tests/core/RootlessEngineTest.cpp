@@ -175,10 +175,14 @@ TEST_F(RootlessEngine, OneRowForTheEngineAndStopsThroughIt) {
                                         : std::vector<std::string>{});
     }
 
-    // A helper is never signalled, asked for by its pid.
-    const auto refused = tarnwick({"stop", "--pid", std::to_string(secondHelpers.front())});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.output.find("is a container engine"), std::string::npos) << refused.output;
+    // A helper is never signalled when asked for by its pid, whether it leads the row or not.
+    for (const auto pid : {firstHelpers.front(), secondHelpers.front()}) {
+        const auto refused = tarnwick({"stop", "--force", "--pid", std::to_string(pid)});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.output.find("is a container engine"), std::string::npos)
+            << refused.output;
+        EXPECT_TRUE(ProcessReader::isAlive(pid));
+    }
 
     // The first port stops its container through the engine; the second keeps serving.
     const auto stopped = tarnwick({"stop", std::to_string(first)});
