@@ -89,6 +89,13 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
             // A container's published port: the container stops through its engine, as its
             // row's Stop Container does; the engine's helper holding the port is left alone.
             if (auto stop = containerOn(static_cast<std::uint16_t>(number))) {
+                // An engine that did not say its name is called what its row is called.
+                if (stop->engine.empty()) {
+                    const auto row = std::find_if(matches.begin(), matches.end(), [](auto* s) {
+                        return ServerScanner::isEngine(*s);
+                    });
+                    stop->engine = row == matches.end() ? "its engine" : (*row)->title;
+                }
                 if (std::none_of(containers.begin(), containers.end(), [&](const auto& c) {
                         return c.container.id == stop->container.id;
                     }))

@@ -118,14 +118,15 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
         if (::stat(socket.c_str(), &info) != 0) continue;
         const auto reply = request("GET", "/containers/json", socket, 2);
         if (!reply) continue;
-        ContainerEngine engine{socket, "Docker", std::nullopt, {}};
+        ContainerEngine engine{socket, {}, std::nullopt, {}};
         for (auto& container : parseContainers(*reply, socket))
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
         if (identify && !engine.containers.empty()) {
+            // An engine too busy to say (Podman runs its runtimes to answer) stays unnamed.
             if (const auto version = request("GET", "/version", socket, 2))
                 engine.name = engineName(*version);
-            engine.daemon = serverProcess(socket, engine.name);
+            engine.daemon = serverProcess(socket, engine.name.empty() ? "Docker" : engine.name);
         }
         result.push_back(std::move(engine));
     }

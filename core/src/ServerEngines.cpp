@@ -103,7 +103,10 @@ std::vector<Server> withEngines(std::vector<Server> servers,
         const bool reachable = std::any_of(unheld.begin(), unheld.end(),
                                            [&](auto port) { return isReachable(port, listening); });
         if (!byEngine[e].empty()) {
-            auto row = engineRow(engine.name, byEngine[e]);
+            // An engine that did not say its name is named by its helpers.
+            const auto& name =
+                engine.name.empty() ? byEngine[e].front()->kind.app()->name : engine.name;
+            auto row = engineRow(name, byEngine[e]);
             addPorts(row, unheld);
             row.isReachableFromNetwork |= reachable;
             rows.push_back(std::move(row));
@@ -119,13 +122,14 @@ std::vector<Server> withEngines(std::vector<Server> servers,
             same->isReachableFromNetwork |= reachable;
             continue;
         }
+        const std::string name = engine.name.empty() ? "Docker" : engine.name;
         Server row;
         row.pid = pid;
         row.ports = unheld;
         row.isReachableFromNetwork = reachable;
-        row.title = engine.name;
+        row.title = name;
         row.projectPath = engine.socket;
-        row.kind = ServerKind::app(engine.name, engine.socket, true);
+        row.kind = ServerKind::app(name, engine.socket, true);
         if (const auto daemon = ProcessReader::read(pid, root)) {
             row.groupID = daemon->groupID;
             row.startDate = daemon->startDate;

@@ -107,10 +107,8 @@ TEST(ServerScannerEngines, OneRowPerEngineWhateverItsMode) {
         helper(21, {8081, 8082}, "Podman", "/usr/lib/podman/rootlessport"),
     };
     const std::vector<ContainerEngine> engines{
-        {rootless,
-         "Podman",
-         99,
-         {container("c1", {8080}, rootless), container("c2", {8081}, rootless)}},
+        // Too busy to answer /version: its helpers name it.
+        {rootless, "", 99, {container("c1", {8080}, rootless), container("c2", {8081}, rootless)}},
         // Rootful: root's proxy (or none) holds these ports, so the user's scan saw nothing.
         {rootful,
          "Docker",

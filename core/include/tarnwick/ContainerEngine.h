@@ -12,7 +12,7 @@ namespace tarnwick {
 // One reachable container engine with its running containers that publish TCP ports.
 struct ContainerEngine {
     std::string socket;          // the engine's socket, links resolved
-    std::string name;            // "Podman" or "Docker"
+    std::string name;            // "Podman" or "Docker"; empty when the engine did not say
     std::optional<pid_t> daemon; // the process serving the socket, when known
     std::vector<Container> containers;
 

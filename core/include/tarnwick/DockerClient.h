@@ -35,8 +35,8 @@ std::string decodeChunks(std::string_view chunked);
 std::vector<Container> containers(const std::vector<std::string>& sockets);
 
 // The engines behind these sockets that run containers with published TCP ports, each socket
-// asked once, each container listed once: their names from /version and the processes that
-// serve them. Engines without such containers are left out.
+// asked once, each container listed once: their names from /version (empty when it gives none)
+// and the processes that serve them. Engines without such containers are left out.
 std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets);
 
 // "Podman" when a /version reply names a Podman component or platform, else "Docker".

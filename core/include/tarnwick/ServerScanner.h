@@ -31,7 +31,8 @@ std::vector<Server> servers(const std::vector<Listener>& listeners, const std::s
                             const DesktopIndex& apps = DesktopIndex::none());
 
 // One row per container engine. Helpers that hold ports an engine's containers publish become
-// one row named after that engine; other helpers one row per engine they belong to by name.
+// one row named after that engine (by the helpers when the engine gave no name; "Docker" for an
+// unnamed engine without helpers); other helpers one row per engine they belong to by name.
 // The first helper (lowest main port, then pid) gives the row its pid, group, start and bundle.
 // Ports of an engine's containers that no listed process holds join the engine's row; an engine
 // without helpers gets a row of its own, with its daemon's pid and its socket as bundle, and is
