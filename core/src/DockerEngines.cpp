@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sys/socket.h>
@@ -74,6 +76,35 @@ std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const Proc
     return std::nullopt;
 }
 
+// What serves the socket: the peer, or for a socket-activated engine (the socket was made by
+// the service manager, systemd or the user's systemd --user, which hands it to the daemon) the
+// daemon itself when it runs.
+pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot& root) {
+    const auto holder = ProcessReader::read(peer.pid, root);
+    if (holder && holder->name == "systemd")
+        if (const auto daemon = daemonOf(peer.uid, engineName, root)) return *daemon;
+    return peer.pid;
+}
+
+// The engine's name from its /version reply, asked once for each socket and serving process:
+// it cannot change while the same process serves the socket, and Podman runs its runtimes to
+// answer. An engine too busy to answer stays unnamed, and is asked again next time.
+std::string nameOf(const std::string& socket, const std::optional<Peer>& peer) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, pid_t>, std::string> known;
+    const auto key = std::pair{socket, peer ? peer->pid : 0};
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = known.find(key); found != known.end()) return found->second;
+    }
+    const auto version = request("GET", "/version", socket, 2);
+    if (!version) return {};
+    auto name = engineName(*version);
+    std::lock_guard lock(mutex);
+    if (peer) known[key] = name;
+    return name;
+}
+
 } // namespace
 
 std::string engineName(std::string_view versionBody) {
@@ -98,13 +129,7 @@ std::string engineName(std::string_view versionBody) {
 std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
                                    const ProcRoot& root) {
     const auto peer = peerOf(socket);
-    if (!peer) return std::nullopt;
-    // A socket-activated engine: the socket was made by the service manager (systemd, or the
-    // user's systemd --user), which hands it to the daemon.
-    const auto holder = ProcessReader::read(peer->pid, root);
-    if (holder && holder->name == "systemd")
-        if (const auto daemon = daemonOf(peer->uid, engineName, root)) return daemon;
-    return peer->pid;
+    return peer ? std::optional<pid_t>(daemonBehind(*peer, engineName, root)) : std::nullopt;
 }
 
 std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify) {
@@ -123,10 +148,11 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
         if (identify && !engine.containers.empty()) {
-            // An engine too busy to say (Podman runs its runtimes to answer) stays unnamed.
-            if (const auto version = request("GET", "/version", socket, 2))
-                engine.name = engineName(*version);
-            engine.daemon = serverProcess(socket, engine.name.empty() ? "Docker" : engine.name);
+            const auto peer = peerOf(socket);
+            engine.name = nameOf(socket, peer);
+            if (peer)
+                engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
+                                             ProcRoot::system());
         }
         result.push_back(std::move(engine));
     }

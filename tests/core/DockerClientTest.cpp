@@ -241,7 +241,10 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
     EXPECT_EQ(engines[0].name, "Docker");
     EXPECT_EQ(engines[0].daemon, ::getpid()); // the process listening on the socket
     EXPECT_EQ(engines[0].containers.size(), 2u);
-    EXPECT_EQ(engine.connections(), 3); // the containers, the version, the peer's credentials
+    EXPECT_EQ(engine.connections(), 3); // the containers, the peer's credentials, the version
+    // The name is asked once while the same process serves the socket.
+    EXPECT_EQ(DockerClient::engines({engine.path()}), engines);
+    EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
     EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
 }
