@@ -1,8 +1,8 @@
 # bash completion for tarnwick
 
-# The ports of the servers tarnwick lists: the first column of its table.
+# The ports tarnwick lists: the first column of its table, and each container's ports.
 _tarnwick_ports() {
-    tarnwick list --all 2>/dev/null | awk 'NR > 1 && $1 ~ /^[0-9][0-9,]*$/ { print $1 }' |
+    tarnwick list --all --containers 2>/dev/null | awk 'NR > 1 && $1 ~ /^[0-9][0-9,]*$/ { print $1 } $1 == "└" && $4 ~ /^[0-9][0-9,]*$/ { print $4 }' |
         tr ',' '\n'
 }
 
@@ -18,12 +18,20 @@ _tarnwick() {
     case $command in
     "")
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --help --version' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --watch --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'list stop help' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'list stop open url qr help' -- "$cur")
         fi ;;
     list)
-        mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --help' -- "$cur") ;;
+        mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --watch --help' -- "$cur") ;;
+    open | url | qr)
+        if [[ $cur == -* ]]; then
+            local options='--help'
+            [[ $command == url ]] && options='--network --help'
+            mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$(_tarnwick_ports)" -- "$cur")
+        fi ;;
     stop)
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '--force --pid --help' -- "$cur")

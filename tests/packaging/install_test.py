@@ -168,6 +168,9 @@ printf '%s\\n' "${{COMPREPLY[@]}}"
                     self.assertIn("--force", complete("tarnwick stop --f"))
                     self.assertIn(port, complete("tarnwick stop "))
                     self.assertNotIn(port, complete("tarnwick stop --pid "))
+                    self.assertIn("qr", complete("tarnwick q"))
+                    self.assertIn("--network", complete("tarnwick url --n"))
+                    self.assertIn(port, complete("tarnwick open "))
         finally:
             server.kill()
             server.wait()
