@@ -13,7 +13,7 @@
 
 namespace tarnwick::cli {
 
-int runList(const ListRequest& request, std::ostream& out) {
+std::string listing(const ListRequest& request) {
     // The panel's own settings decide what is shown; --all shows everything. Nothing is written.
     const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
     const auto prefs = StoredPreferences::load(DefaultsStore(DefaultsStore::defaultPath()));
@@ -23,12 +23,14 @@ int runList(const ListRequest& request, std::ostream& out) {
         auto array = nlohmann::ordered_json::array();
         for (const auto& server : servers)
             array.push_back(serverJson(server));
-        out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else if (servers.empty()) {
-        out << "No servers are listening.\n";
-    } else {
-        out << serverTable(servers, std::chrono::system_clock::now());
+        return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     }
+    if (servers.empty()) return "No servers are listening.\n";
+    return serverTable(servers, std::chrono::system_clock::now());
+}
+
+int runList(const ListRequest& request, std::ostream& out) {
+    out << listing(request);
     return 0;
 }
 
