@@ -27,6 +27,7 @@ void PortStore::after(double seconds, std::function<void()> step) {
 
 void PortStore::stop(const Server& server) {
     if (!server.canStop() || stopping_->contains(server.pid)) return;
+    if (services_.isSelfOrAncestor(server.pid)) return;
     services_.stop(server, servers_.get());
     auto stopping = stopping_.get();
     stopping[server.pid] = services_.now();
@@ -47,6 +48,7 @@ void PortStore::stop(const Server& server) {
 }
 
 void PortStore::forceStop(const Server& server) {
+    if (services_.isSelfOrAncestor(server.pid)) return;
     services_.forceStop(server);
     auto stubborn = stubborn_.get();
     stubborn.erase(server.pid);

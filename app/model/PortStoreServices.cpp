@@ -24,6 +24,7 @@ PortStoreServices PortStoreServices::system() {
         },
         [](const Server& server) { return ServerStopper::forceStop(server); },
         [](pid_t pid) { return ProcessReader::isAlive(pid); },
+        [](pid_t pid) { return ServerStopper::isSelfOrAncestor(pid); },
         [](const Container& container) { return DockerClient::stop(container); },
         [](const Container& container) { return DockerClient::restart(container); },
         Desktop::system(),

@@ -391,3 +391,30 @@ TEST_F(CommandLine, NeverStopsApps) {
     EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
     EXPECT_TRUE(ProcessReader::isAlive(app.pid()));
 }
+
+TEST_F(CommandLine, NeverStopsTheProcessesItRunsUnder) {
+    // A terminal inside a served editor: the editor listens and runs tarnwick as its child.
+    for (const std::string target : {"{port}", "--pid"}) {
+        SignalRecord record;
+        std::vector<std::string> command{"--listen", "127.0.0.1:0", "--run", TARNWICK_CLI, "stop"};
+        if (target == "--pid")
+            command.insert(command.end(), {"--force", "--pid", "{pid}"});
+        else
+            command.push_back(target);
+        ChildProcess::Options options;
+        options.withErrors = true;
+        options.ownGroup = true;
+        ChildProcess editor(TestListener::arguments(record, command), options);
+        const auto pid = TestListener::ready(editor).pid;
+        ASSERT_GT(pid, 0);
+        std::string said;
+        std::optional<std::string> line;
+        while ((line = editor.readLine()) && !line->starts_with("exit "))
+            said += *line + "\n";
+        EXPECT_EQ(line, "exit 1") << said;
+        EXPECT_NE(said.find("runs Tarnwick itself"), std::string::npos) << said;
+        EXPECT_NE(said.find("never stopped"), std::string::npos) << said;
+        EXPECT_TRUE(record.entries(0).empty());
+        EXPECT_TRUE(ProcessReader::isAlive(pid));
+    }
+}
