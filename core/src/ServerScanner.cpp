@@ -10,10 +10,12 @@
 
 namespace tarnwick::ServerScanner {
 
-std::vector<Server> scan(const std::string& home, bool containers) {
+std::vector<Server> scan(const std::string& home, bool containers,
+                         const Cancellation* cancellation) {
     auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid());
     if (!containers) return list;
-    return attach(DockerClient::containers(DockerClient::socketPaths(home)), std::move(list));
+    return attach(DockerClient::containers(DockerClient::socketPaths(home), cancellation),
+                  std::move(list));
 }
 
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/Cancellation.h"
 #include "tarnwick/Container.h"
 #include "tarnwick/Describer.h"
 #include "tarnwick/Listener.h"
@@ -14,8 +15,10 @@
 namespace tarnwick::ServerScanner {
 
 // Every server of the current user, sorted by main port then pid; with containers, the running
-// containers of the local engines hang under the servers that publish their ports.
-std::vector<Server> scan(const std::string& home, bool containers);
+// containers of the local engines hang under the servers that publish their ports. A cancellation
+// ends the engines' exchanges at once.
+std::vector<Server> scan(const std::string& home, bool containers,
+                         const Cancellation* cancellation = nullptr);
 
 // The servers of a flat listener list: grouped by pid, each process read once, the own process
 // and system processes left out, sorted by main port then pid.
