@@ -323,6 +323,7 @@ private slots:
         QCOMPARE(finished.count(), 0);
         QVERIFY(presenter.updates.empty() && presenter.messages.empty());
         updater->controller().setAutomaticallyChecksForUpdates(false);
+        updater.reset(); // its settings reach the file as it goes
         QCOMPARE(make(false)->controller().automaticallyChecksForUpdates(), false);
     }
 };
