@@ -77,17 +77,16 @@ void PortStore::run(const Container& container, std::function<bool(const Contain
     busy.insert(container.id);
     busyContainers_.set(std::move(busy));
     QPointer<PortStore> store(this);
-    QThreadPool::globalInstance()->start(
-        QRunnable::create([store, container, action = std::move(action)] {
-            action(container);
-            onMainThread([store, id = container.id] {
-                if (!store) return;
-                auto busy = store->busyContainers_.get();
-                busy.erase(id);
-                store->busyContainers_.set(std::move(busy));
-                store->refresh();
-            });
-        }));
+    actionPool_->start(QRunnable::create([store, container, action = std::move(action)] {
+        action(container);
+        onMainThread([store, id = container.id] {
+            if (!store) return;
+            auto busy = store->busyContainers_.get();
+            busy.erase(id);
+            store->busyContainers_.set(std::move(busy));
+            store->refresh();
+        });
+    }));
 }
 
 void PortStore::open(const Server& server, std::optional<std::uint16_t> port) {

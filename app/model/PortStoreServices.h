@@ -27,6 +27,8 @@ struct PortStoreServices {
     std::function<bool(const Container&)> stopContainer;
     std::function<bool(const Container&)> restartContainer;
     Desktop desktop;
+    // Ends the engine exchanges in flight at once and refuses new ones: the store is going.
+    std::function<void()> abandon;
 
     // The real scanner, stopper, engine client, clock and desktop.
     static PortStoreServices system();

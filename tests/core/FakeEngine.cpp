@@ -62,7 +62,10 @@ void FakeEngine::serve() {
             sent += static_cast<std::size_t>(n);
             if (trickle_.count() > 0) std::this_thread::sleep_for(trickle_);
         }
-        if (stall_.count() > 0) std::this_thread::sleep_for(stall_);
+        // Holds the connection, but lets the engine go at once when the test is done with it.
+        for (const auto until = std::chrono::steady_clock::now() + stall_;
+             !stopping_ && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::close(client);
     }
 }

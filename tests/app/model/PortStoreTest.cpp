@@ -89,6 +89,7 @@ struct Fakes {
                     [this](const QString& text) { copied.push_back(text); },
                     [this](const QString& path) { revealed.push_back(path); },
                     [this](const QString& path) { folders.push_back(path); }},
+            [] {},
         };
     }
 };
