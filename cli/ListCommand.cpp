@@ -14,9 +14,12 @@
 namespace tarnwick::cli {
 
 std::string listing(const ListRequest& request) {
-    // The panel's own settings decide what is shown; --all shows everything. Nothing is written.
+    // The panel's own settings decide what is shown; --all shows everything. Nothing is written,
+    // so a settings file that cannot be read only means the defaults, without a word (a watch
+    // would repeat it at every redraw).
     const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
-    const auto prefs = StoredPreferences::load(DefaultsStore(DefaultsStore::defaultPath()));
+    const auto prefs = StoredPreferences::load(
+        DefaultsStore(DefaultsStore::defaultPath(), [](const std::string&) {}));
     const auto servers =
         request.all ? scanned : visible(scanned, prefs.hiddenPorts, prefs.showAllApps);
     if (request.json) {
