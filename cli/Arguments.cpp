@@ -6,11 +6,15 @@
 
 namespace tarnwick::cli {
 
-const char* const usage = R"(Usage: tarnwick [list] [--all] [--containers] [--json]
+const char* const usage = R"(Usage: tarnwick [list] [--all] [--containers] [--json | --watch]
        tarnwick stop [--force] PORT...
        tarnwick stop [--force] --pid PID...
+       tarnwick open PORT
+       tarnwick url [--network] PORT
+       tarnwick qr PORT
 
-Lists the local servers you run (every process of yours listening on a TCP port) and stops them.
+Lists the local servers you run (every process of yours listening on a TCP port), opens them
+and stops them. A PORT may be a server's or a container's published port.
 
   list           the servers, as the tray panel shows them (the default command): without
                  the ports hidden in the panel and, unless the panel shows all apps, without
@@ -18,14 +22,21 @@ Lists the local servers you run (every process of yours listening on a TCP port)
     --all        every server and every port
     --containers also the running containers of local Docker-API engines
     --json       a JSON array instead of a table
+    --watch      redraw the list whenever it changes (looked at every 2 seconds) until Ctrl+C
   stop PORT...   stop the servers listening on these ports the way Ctrl+C would; a port a
                  container publishes stops that container through its engine
     --pid        the numbers are process ids instead of ports
     --force      kill them (SIGKILL) with their child processes
+  open PORT      open the server in the browser ($BROWSER, else xdg-open); for a database,
+                 print its address instead
+  url PORT       print the server's local URL (a database's address)
+    --network    the URL other devices on the local network use, from this computer's LAN
+                 address
+  qr PORT        print the network URL as a QR code to scan with a phone
   --help         show this help
   --version      show the version
 
-Exit status: 0 success, 1 nothing to stop or a server still running, 2 bad input.
+Exit status: 0 success, 1 nothing to stop, open or show, or a server still running, 2 bad input.
 )";
 
 namespace {
@@ -49,11 +60,15 @@ Request parseList(const std::vector<std::string>& arguments, std::size_t from) {
             request.containers = true;
         else if (a == "--json")
             request.json = true;
+        else if (a == "--watch")
+            request.watch = true;
         else if (a.starts_with("-"))
             return ArgumentError{"unknown option for list: " + a};
         else
             return ArgumentError{"list takes no arguments: " + a};
     }
+    if (request.watch && request.json)
+        return ArgumentError{"list --watch draws a table and cannot print JSON"};
     return request;
 }
 
@@ -86,6 +101,54 @@ Request parseStop(const std::vector<std::string>& arguments, std::size_t from) {
     return request;
 }
 
+// What open, url and qr are given: one port and, for url only, --network.
+struct PortArguments {
+    std::uint16_t port = 0;
+    bool network = false;
+};
+
+std::variant<PortArguments, ArgumentError> parsePort(const std::vector<std::string>& arguments,
+                                                     const std::string& command,
+                                                     bool takesNetwork) {
+    PortArguments parsed;
+    std::vector<std::string> ports;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const auto& a = arguments[i];
+        if (takesNetwork && a == "--network")
+            parsed.network = true;
+        else if (a.starts_with("-") && a.size() > 1)
+            return ArgumentError{"unknown option for " + command + ": " + a};
+        else
+            ports.push_back(a);
+    }
+    if (ports.empty()) return ArgumentError{command + " needs a port"};
+    if (ports.size() > 1) return ArgumentError{command + " takes one port, not also " + ports[1]};
+    long value = 0;
+    if (!parseNumber(ports.front(), value) || value < 1 || value > 65535)
+        return ArgumentError{"not a port (1 to 65535): " + ports.front()};
+    parsed.port = static_cast<std::uint16_t>(value);
+    return parsed;
+}
+
+Request parseOpen(const std::vector<std::string>& arguments) {
+    const auto parsed = parsePort(arguments, "open", false);
+    if (const auto* error = std::get_if<ArgumentError>(&parsed)) return *error;
+    return OpenRequest{std::get<PortArguments>(parsed).port};
+}
+
+Request parseUrl(const std::vector<std::string>& arguments) {
+    const auto parsed = parsePort(arguments, "url", true);
+    if (const auto* error = std::get_if<ArgumentError>(&parsed)) return *error;
+    const auto& port = std::get<PortArguments>(parsed);
+    return UrlRequest{port.port, port.network};
+}
+
+Request parseQr(const std::vector<std::string>& arguments) {
+    const auto parsed = parsePort(arguments, "qr", false);
+    if (const auto* error = std::get_if<ArgumentError>(&parsed)) return *error;
+    return QrRequest{std::get<PortArguments>(parsed).port};
+}
+
 } // namespace
 
 Request parseArguments(const std::vector<std::string>& arguments) {
@@ -97,6 +160,9 @@ Request parseArguments(const std::vector<std::string>& arguments) {
     const auto& command = arguments.front();
     if (command == "list") return parseList(arguments, 1);
     if (command == "stop") return parseStop(arguments, 1);
+    if (command == "open") return parseOpen(arguments);
+    if (command == "url") return parseUrl(arguments);
+    if (command == "qr") return parseQr(arguments);
     if (command == "help") return HelpRequest{};
     if (command.starts_with("-")) return parseList(arguments, 0);
     return ArgumentError{"unknown command: " + command};

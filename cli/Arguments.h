@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +12,7 @@ struct ListRequest {
     bool all = false;        // every server, ordinary apps and background servers too
     bool containers = false; // ask the container engines as well
     bool json = false;
+    bool watch = false; // redraw whenever the list changes, until interrupted
     bool operator==(const ListRequest&) const = default;
 };
 
@@ -19,6 +21,23 @@ struct StopRequest {
     bool byPID = false;        // the numbers are pids, not ports
     std::vector<long> numbers; // ports (1-65535) or pids (1 and up), in the order given
     bool operator==(const StopRequest&) const = default;
+};
+
+// A server's or container's port, for the commands that act on one row of the list.
+struct OpenRequest {
+    std::uint16_t port = 0;
+    bool operator==(const OpenRequest&) const = default;
+};
+
+struct UrlRequest {
+    std::uint16_t port = 0;
+    bool network = false; // the address other devices on the local network use
+    bool operator==(const UrlRequest&) const = default;
+};
+
+struct QrRequest {
+    std::uint16_t port = 0;
+    bool operator==(const QrRequest&) const = default;
 };
 
 struct HelpRequest {
@@ -34,7 +53,8 @@ struct ArgumentError {
     bool operator==(const ArgumentError&) const = default;
 };
 
-using Request = std::variant<ListRequest, StopRequest, HelpRequest, VersionRequest, ArgumentError>;
+using Request = std::variant<ListRequest, StopRequest, OpenRequest, UrlRequest, QrRequest,
+                             HelpRequest, VersionRequest, ArgumentError>;
 
 // The arguments after the program name. No command means "list".
 Request parseArguments(const std::vector<std::string>& arguments);

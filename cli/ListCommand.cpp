@@ -13,22 +13,27 @@
 
 namespace tarnwick::cli {
 
-int runList(const ListRequest& request, std::ostream& out) {
-    // The panel's own settings decide what is shown; --all shows everything. Nothing is written.
+std::string listing(const ListRequest& request) {
+    // The panel's own settings decide what is shown; --all shows everything. Nothing is written,
+    // so a settings file that cannot be read only means the defaults, without a word (a watch
+    // would repeat it at every redraw).
     const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
-    const auto prefs = StoredPreferences::load(DefaultsStore(DefaultsStore::defaultPath()));
+    const auto prefs = StoredPreferences::load(
+        DefaultsStore(DefaultsStore::defaultPath(), [](const std::string&) {}));
     const auto servers =
         request.all ? scanned : visible(scanned, prefs.hiddenPorts, prefs.showAllApps);
     if (request.json) {
         auto array = nlohmann::ordered_json::array();
         for (const auto& server : servers)
             array.push_back(serverJson(server));
-        out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else if (servers.empty()) {
-        out << "No servers are listening.\n";
-    } else {
-        out << serverTable(servers, std::chrono::system_clock::now());
+        return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     }
+    if (servers.empty()) return "No servers are listening.\n";
+    return serverTable(servers, std::chrono::system_clock::now());
+}
+
+int runList(const ListRequest& request, std::ostream& out) {
+    out << listing(request);
     return 0;
 }
 

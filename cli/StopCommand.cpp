@@ -127,6 +127,13 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
             failed = true;
             continue;
         }
+        if (ServerStopper::isSelfOrAncestor(server.pid)) {
+            err << "tarnwick: " << describe(server)
+                << " runs Tarnwick itself (it is one of its parent processes) and is never "
+                   "stopped\n";
+            failed = true;
+            continue;
+        }
         const bool sent =
             request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
         if (sent) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, and nothing when they are all there already.
-# Usage: scripts/install-deps.sh build|test|fuzz|bench
+# Usage: scripts/install-deps.sh build|test|package|fuzz|bench
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev qt6-base-dev qt6-svg-dev
@@ -8,16 +8,19 @@ build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev qt6-b
 test=("${build[@]}" libgtest-dev libbenchmark-dev iproute2 lsof python3
       podman runc uidmap slirp4netns catatonit busybox-static zbar-tools
       xvfb x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-      python3-dbus python3-gi trayer xfce4-panel xfconf)
+      python3-dbus python3-gi trayer xfce4-panel xfconf
+      desktop-file-utils appstream man-db zsh fish dpkg-dev file)
+package=("${build[@]}" dpkg-dev file)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 bench=("${build[@]}" libbenchmark-dev hyperfine lsof iproute2 python3)
 
 case "${1:-build}" in
     build) wanted=("${build[@]}") ;;
     test) wanted=("${test[@]}") ;;
+    package) wanted=("${package[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
-    *) echo "usage: $0 build|test|fuzz|bench" >&2; exit 2 ;;
+    *) echo "usage: $0 build|test|package|fuzz|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,14 +2,26 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <mutex>
 #include <utility>
 
 namespace tarnwick {
 
+namespace MainThread {
+
+// The application object work is posted to, valid while the returned lock is held: its
+// destruction first takes the same lock and closes the way, so a background thread never posts
+// to an application that is going away.
+std::unique_lock<std::mutex> hold();
+QCoreApplication* application(const std::unique_lock<std::mutex>& held);
+
+} // namespace MainThread
+
 // Hands work from a background task to the main thread's event loop. Without an application
-// (it is shutting down) the work is dropped.
+// (none yet, or it is being destroyed) the work is dropped.
 template <typename Work> void onMainThread(Work&& work) {
-    if (auto* application = QCoreApplication::instance())
+    const auto held = MainThread::hold();
+    if (auto* application = MainThread::application(held))
         QMetaObject::invokeMethod(application, std::forward<Work>(work), Qt::QueuedConnection);
 }
 

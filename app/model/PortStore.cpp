@@ -4,24 +4,26 @@
 #include "tarnwick/ServerScanner.h"
 #include "tarnwick/Visibility.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
-#include <QThreadPool>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-// Scans run one at a time on their own thread, niced so a scan never competes with what the
-// user is doing. On Linux a nice value is per thread and cannot be raised back by an ordinary
-// user, so these threads are kept apart from the shared pool.
-QThreadPool& scanPool() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+// A pool whose tasks outlived the store's wait at quit: never destroyed (that would wait for
+// them), and kept reachable so its threads can finish quietly while the program ends.
+void abandonPool(QThreadPool* pool) {
+    static auto* abandoned = new std::vector<QThreadPool*>;
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
+    abandoned->push_back(pool);
 }
 
 void lowerThisThreadsPriority() {
@@ -37,7 +39,13 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
       servers_(this, preview.value_or(std::vector<Server>{})), stopping_(this, {}),
       stubborn_(this, {}), busyContainers_(this, {}),
       networkAddress_(this, preview ? std::optional<std::string>(previewAddress) : std::nullopt),
-      isLive_(!preview) {
+      isLive_(!preview), scanPool_(new QThreadPool), actionPool_(new QThreadPool) {
+    // Scans run one at a time on their own thread, niced so a scan never competes with what the
+    // user is doing. On Linux a nice value is per thread and cannot be raised back by an
+    // ordinary user, so these threads are kept apart from the container actions.
+    scanPool_->setMaxThreadCount(1);
+    actionPool_->setMaxThreadCount(8);
+
     // A change of what is hidden or shown redraws the visible list at once. Each subscription
     // delivers its current value now; those first two are not changes.
     auto delivered = std::make_shared<int>(0);
@@ -62,6 +70,17 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
     });
 }
 
+PortStore::~PortStore() {
+    if (services_.abandon) services_.abandon();
+    QDeadlineTimer deadline(quitWait);
+    for (auto* pool : {scanPool_, actionPool_}) {
+        if (pool->waitForDone(static_cast<int>(deadline.remainingTime())))
+            delete pool;
+        else
+            abandonPool(pool);
+    }
+}
+
 void PortStore::refresh() {
     if (!isLive_ || isScanning_) return;
     startScan(isPanelOpen_);
@@ -82,7 +101,7 @@ void PortStore::startScan(bool withContainers) {
                 if (store) store->apply(std::move(list), std::move(lan), withContainers);
             });
     });
-    scanPool().start(task);
+    scanPool_->start(task);
 }
 
 void PortStore::apply(std::vector<Server> list, std::optional<std::string> address,

@@ -5,6 +5,7 @@
 #include "PortStoreServices.h"
 #include "Preferences.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -29,6 +30,11 @@ public:
                        std::optional<std::vector<Server>> preview = std::nullopt,
                        PortStoreServices services = PortStoreServices::system(),
                        QObject* parent = nullptr);
+    // Abandons the engine exchanges in flight and waits at most quitWait for the scan and the
+    // container actions still running; what is still running then is left to end on its own.
+    ~PortStore() override;
+
+    static constexpr int quitWait = 900; // ms
 
     const Observed<std::vector<Server>>& servers() const { return servers_; }
     const Observed<std::map<pid_t, Timestamp>>& stopping() const { return stopping_; }
@@ -94,6 +100,8 @@ private:
     bool isPanelOpen_ = false;
     bool isChangePosted_ = false;
     QTimer* timer_ = nullptr;
+    QThreadPool* scanPool_;   // one niced thread
+    QThreadPool* actionPool_; // container actions, one per container at a time
 };
 
 } // namespace tarnwick

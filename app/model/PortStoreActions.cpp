@@ -1,5 +1,6 @@
 #include "MainThread.h"
 #include "PortStore.h"
+#include "tarnwick/Addresses.h"
 
 #include <QPointer>
 #include <QThread>
@@ -17,12 +18,6 @@ constexpr double afterForceStop = 0.3;
 QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-std::string containerURL(const Container& container, std::optional<std::uint16_t> port,
-                         const std::string& host) {
-    const auto chosen = port ? *port : (container.ports.empty() ? 0 : container.ports.front());
-    return "http://" + host + ":" + std::to_string(chosen);
-}
 } // namespace
 
 void PortStore::after(double seconds, std::function<void()> step) {
@@ -32,6 +27,7 @@ void PortStore::after(double seconds, std::function<void()> step) {
 
 void PortStore::stop(const Server& server) {
     if (!server.canStop() || stopping_->contains(server.pid)) return;
+    if (services_.isSelfOrAncestor(server.pid)) return;
     services_.stop(server, servers_.get());
     auto stopping = stopping_.get();
     stopping[server.pid] = services_.now();
@@ -52,6 +48,7 @@ void PortStore::stop(const Server& server) {
 }
 
 void PortStore::forceStop(const Server& server) {
+    if (services_.isSelfOrAncestor(server.pid)) return;
     services_.forceStop(server);
     auto stubborn = stubborn_.get();
     stubborn.erase(server.pid);
@@ -80,27 +77,26 @@ void PortStore::run(const Container& container, std::function<bool(const Contain
     busy.insert(container.id);
     busyContainers_.set(std::move(busy));
     QPointer<PortStore> store(this);
-    QThreadPool::globalInstance()->start(
-        QRunnable::create([store, container, action = std::move(action)] {
-            action(container);
-            onMainThread([store, id = container.id] {
-                if (!store) return;
-                auto busy = store->busyContainers_.get();
-                busy.erase(id);
-                store->busyContainers_.set(std::move(busy));
-                store->refresh();
-            });
-        }));
+    actionPool_->start(QRunnable::create([store, container, action = std::move(action)] {
+        action(container);
+        onMainThread([store, id = container.id] {
+            if (!store) return;
+            auto busy = store->busyContainers_.get();
+            busy.erase(id);
+            store->busyContainers_.set(std::move(busy));
+            store->refresh();
+        });
+    }));
 }
 
 void PortStore::open(const Server& server, std::optional<std::uint16_t> port) {
     if (!server.isWeb()) return copyAddress(server, port);
-    const QUrl url(text(server.url(port, "localhost")));
+    const QUrl url(text(Addresses::local(server, port)));
     if (url.isValid()) services_.desktop.openUrl(url);
 }
 
 void PortStore::copyAddress(const Server& server, std::optional<std::uint16_t> port) {
-    copyText(server.isWeb() ? server.url(port, "localhost") : server.address(port, "localhost"));
+    copyText(Addresses::local(server, port));
 }
 
 void PortStore::copyText(const std::string& text) {
@@ -117,25 +113,21 @@ void PortStore::showInFinder(const Server& server) {
 
 std::optional<std::string> PortStore::networkURL(const Server& server,
                                                  std::optional<std::uint16_t> port) const {
-    const auto& host = networkAddress_.get();
-    if (!server.isReachableFromNetwork || !host) return std::nullopt;
-    return server.isWeb() ? server.url(port, *host) : server.address(port, *host);
+    return Addresses::network(server, port, networkAddress_.get());
 }
 
 void PortStore::open(const Container& container, std::optional<std::uint16_t> port) {
-    const QUrl url(text(containerURL(container, port, "localhost")));
+    const QUrl url(text(Addresses::local(container, port)));
     if (url.isValid()) services_.desktop.openUrl(url);
 }
 
 void PortStore::copyAddress(const Container& container, std::optional<std::uint16_t> port) {
-    copyText(containerURL(container, port, "localhost"));
+    copyText(Addresses::local(container, port));
 }
 
 std::optional<std::string> PortStore::networkURL(const Container& container,
                                                  const Server& server) const {
-    const auto& host = networkAddress_.get();
-    if (!server.isReachableFromNetwork || !host) return std::nullopt;
-    return containerURL(container, std::nullopt, *host);
+    return Addresses::network(container, server, std::nullopt, networkAddress_.get());
 }
 
 } // namespace tarnwick

@@ -8,14 +8,17 @@
 #include "tarnwick/ServerStopper.h"
 
 #include <chrono>
+#include <memory>
 
 namespace tarnwick {
 
 PortStoreServices PortStoreServices::system() {
+    // Shared by every engine exchange these services start, and kept alive by each of them.
+    const auto cancellation = std::make_shared<Cancellation>();
     return PortStoreServices{
         [] { return homeDirectory(); },
-        [](const std::string& home, bool containers) {
-            return ServerScanner::scan(home, containers);
+        [cancellation](const std::string& home, bool containers) {
+            return ServerScanner::scan(home, containers, cancellation.get());
         },
         [] { return NetworkAddress::local(); },
         [] { return Timestamp(std::chrono::system_clock::now()); },
@@ -24,9 +27,15 @@ PortStoreServices PortStoreServices::system() {
         },
         [](const Server& server) { return ServerStopper::forceStop(server); },
         [](pid_t pid) { return ProcessReader::isAlive(pid); },
-        [](const Container& container) { return DockerClient::stop(container); },
-        [](const Container& container) { return DockerClient::restart(container); },
+        [](pid_t pid) { return ServerStopper::isSelfOrAncestor(pid); },
+        [cancellation](const Container& container) {
+            return DockerClient::stop(container, cancellation.get());
+        },
+        [cancellation](const Container& container) {
+            return DockerClient::restart(container, cancellation.get());
+        },
         Desktop::system(),
+        [cancellation] { cancellation->cancel(); },
     };
 }
 

@@ -22,9 +22,13 @@ struct PortStoreServices {
     std::function<bool(const Server&, const std::vector<Server>&)> stop;
     std::function<bool(const Server&)> forceStop;
     std::function<bool(pid_t)> isAlive;
+    // This program's own process and its ancestors are never signalled.
+    std::function<bool(pid_t)> isSelfOrAncestor;
     std::function<bool(const Container&)> stopContainer;
     std::function<bool(const Container&)> restartContainer;
     Desktop desktop;
+    // Ends the engine exchanges in flight at once and refuses new ones: the store is going.
+    std::function<void()> abandon;
 
     // The real scanner, stopper, engine client, clock and desktop.
     static PortStoreServices system();

@@ -2,6 +2,8 @@
 
 #include "tarnwick/StoredPreferences.h"
 
+#include <QCoreApplication>
+
 namespace tarnwick {
 
 Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, QObject* parent)
@@ -11,7 +13,12 @@ Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPr
                          QObject* parent)
     : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
       showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
-      expanded_(this, stored.expanded) {}
+      expanded_(this, stored.expanded) {
+    // Writes happen in the background; whatever is still pending reaches the file before the
+    // program ends (the shared instance is never destroyed).
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { defaults_->flush(); });
+}
 
 Preferences& Preferences::shared() {
     static Preferences* instance =

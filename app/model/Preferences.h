@@ -13,7 +13,8 @@
 namespace tarnwick {
 
 // The application's settings, loaded once from the defaults store and written back on every
-// change. Belongs to the main thread.
+// change, in the background; what is pending is written when the application quits. Belongs to
+// the main thread.
 class Preferences final : public ObservableObject {
     Q_OBJECT
 public:

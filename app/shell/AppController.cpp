@@ -31,6 +31,10 @@ AppController::AppController(Preferences& prefs, QObject* parent)
     popup_ = std::make_unique<PanelPopup>();
     popup_->onShow = [this] { store_->setPanelOpen(true); };
     popup_->onClose = [this] { store_->setPanelOpen(false); };
+    popup_->onRightClickOutside = [this](const QPoint& point) {
+        if (statusItem_ && statusItem_->geometry().contains(point))
+            statusItem_->menu().popup(point);
+    };
     trayWatch_.setInterval(trayWatchInterval);
     connect(&trayWatch_, &QTimer::timeout, this, [this] {
         if (QSystemTrayIcon::isSystemTrayAvailable()) leaveWindowForTray();

@@ -4,6 +4,7 @@
 #include "Tint.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -74,6 +75,17 @@ void PanelPopup::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Growing upwards from a panel at the bottom of the screen keeps the popup by the icon.
     if (isVisible()) place();
+}
+
+void PanelPopup::mousePressEvent(QMouseEvent* event) {
+    const bool outside = !rect().contains(event->position().toPoint());
+    if (outside && event->button() == Qt::RightButton && onRightClickOutside) {
+        const auto global = event->globalPosition().toPoint();
+        close();
+        onRightClickOutside(global);
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void PanelPopup::paintEvent(QPaintEvent*) {

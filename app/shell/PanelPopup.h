@@ -27,12 +27,16 @@ public:
 
     std::function<void()> onShow;
     std::function<void()> onClose;
+    // A right click outside the popup closes it; this hears where it was, so a right click on
+    // the tray icon still opens the icon's menu.
+    std::function<void(const QPoint& global)> onRightClickOutside;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void place();

@@ -1,6 +1,8 @@
 #include "UpdateController.h"
 
+#include "AppImageInstall.h"
 #include "Ed25519.h"
+#include "RunningAppImage.h"
 #include "UpdateVersion.h"
 
 #include <QDesktopServices>
@@ -9,6 +11,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -31,25 +35,36 @@ QString fileNameOf(const QUrl& url) {
     return name.isEmpty() ? QStringLiteral("tarnwick-update") : name;
 }
 
-// An AppImage replaces the running file in one rename; anything else goes to the desktop's
-// handler for its type (a package installer, say).
-bool handOverToSystem(const QString& file) {
-    const auto appImage = qEnvironmentVariable("APPIMAGE");
-    if (!appImage.isEmpty() && file.endsWith(".AppImage")) {
-        const auto staged = appImage + ".new";
-        QFile::remove(staged);
-        if (!QFile::copy(file, staged)) return false;
-        QFile(staged).setPermissions(QFile(appImage).permissions() | QFileDevice::ExeOwner);
-        return ::rename(staged.toLocal8Bit().constData(), appImage.toLocal8Bit().constData()) == 0;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+// The AppImage this program runs from is replaced in one rename; anything else goes to the
+// desktop's handler for its type (a package installer, say).
+UpdateHooks::HandOver handOverToSystem(const QString& file) {
+    using HandOver = UpdateHooks::HandOver;
+    const auto appImage = RunningAppImage::path();
+    if (!appImage.isEmpty() && file.endsWith(".AppImage"))
+        return AppImageInstall::replace(file, appImage) ? HandOver::Replaced : HandOver::Failed;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? HandOver::Opened
+                                                                : HandOver::Failed;
+}
+
+// Starts the replaced image once this copy has ended (it would otherwise find this copy still
+// running and only ask it to show its panel), then quits.
+void relaunchAppImage() {
+    const auto appImage = RunningAppImage::path();
+    if (appImage.isEmpty()) return;
+    const auto script = QStringLiteral("i=0; while kill -0 \"$1\" 2>/dev/null && [ $i -lt 100 ]; "
+                                       "do sleep 0.1; i=$((i+1)); done; exec \"$2\"");
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                  QString::number(QCoreApplication::applicationPid()), appImage}))
+        return;
+    QCoreApplication::quit();
 }
 
 } // namespace
 
 UpdateHooks UpdateHooks::system() {
     return UpdateHooks{[] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
-                       handOverToSystem};
+                       handOverToSystem, relaunchAppImage};
 }
 
 UpdateController::UpdateController(UpdateConfiguration configuration,
@@ -210,8 +225,13 @@ void UpdateController::install(const UpdateItem& item) {
         if (!file.open(QIODevice::WriteOnly) || file.write(*download) != download->size() ||
             !file.commit())
             return fail("The update could not be saved.");
-        if (!hooks_.handOver(file.fileName())) return fail("The update could not be opened.");
+        const auto handed = hooks_.handOver(file.fileName());
+        if (handed == HandOver::Failed) return fail("The update could not be opened.");
         finish();
+        if (handed == HandOver::Replaced)
+            presenter_->offerRelaunch(item.version, [self = QPointer(this)](bool relaunch) {
+                if (self && relaunch) self->hooks_.relaunch();
+            });
     });
 }
 

@@ -25,6 +25,7 @@ class UpdateController final : public QObject {
     Q_OBJECT
 public:
     using Hooks = UpdateHooks;
+    using HandOver = UpdateHooks::HandOver;
 
     static constexpr qint64 maximumFeed = 1 << 20; // bytes
     static constexpr qint64 maximumDownload = 512ll << 20;

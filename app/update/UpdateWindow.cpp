@@ -67,4 +67,23 @@ void UpdateWindow::showMessage(const std::string& title, const std::string& text
     box->show();
 }
 
+void UpdateWindow::offerRelaunch(const std::string& version, std::function<void(bool)> answer) {
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Software Update"),
+        QStringLiteral("Tarnwick %1 is installed.").arg(QString::fromStdString(version)));
+    box->setInformativeText(QStringLiteral("Relaunch Tarnwick now to start using it."));
+    auto* relaunch = box->addButton(QStringLiteral("Relaunch"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    box->setDefaultButton(relaunch);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // However the box ends, the answer comes once: only the Relaunch button is a yes.
+    auto reply = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    QObject::connect(box, &QMessageBox::finished, box, [box, relaunch, reply] {
+        if (auto f = std::exchange(*reply, nullptr)) f(box->clickedButton() == relaunch);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
 } // namespace tarnwick

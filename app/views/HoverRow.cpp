@@ -32,6 +32,12 @@ void HoverRow::leaveEvent(QEvent*) {
     setHovered(false);
 }
 
+void HoverRow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A row that disappears under the pointer gets no leave event of its own.
+    setHovered(false);
+}
+
 void HoverRow::mousePressEvent(QMouseEvent* event) {
     isPressed_ = event->button() == Qt::LeftButton;
 }

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "Tint.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -26,6 +27,17 @@ QSize PortChip::sizeHint() const {
             metrics.height() + 2 * verticalInset};
 }
 
+void PortChip::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    showsFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+void PortChip::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    showsFocus_ = false;
+}
+
 void PortChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -34,7 +46,7 @@ void PortChip::paintEvent(QPaintEvent*) {
     if (isMain_) fill.setAlphaF(0.16f);
     if (isDown()) fill.setAlphaF(fill.alphaF() * 1.8f);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(hasFocus() ? QPen(accent, 1) : Qt::NoPen);
+    painter.setPen(showsFocus_ ? QPen(accent, 1) : Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.setPen(isMain_ ? accent : Tint::secondary(palette()));

@@ -18,8 +18,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool showsFocus_ = false; // only when reached with the keyboard
     std::uint16_t port_;
     bool isMain_;
 };

@@ -1,5 +1,6 @@
 #include "ServerRow.h"
 
+#include "DetailsLine.h"
 #include "ElidedLabel.h"
 #include "Fonts.h"
 #include "PortStore.h"
@@ -9,7 +10,6 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,13 +19,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int expandDuration = 150; // ms
-
-void setTextColor(QLabel* label, const QColor& color) {
-    auto palette = label->palette();
-    if (palette.color(QPalette::WindowText) == color) return;
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -56,26 +49,8 @@ ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
     titleLine->addStretch(1);
     textLayout->addLayout(titleLine);
 
-    auto* detailsLine = new QHBoxLayout;
-    detailsLine->setSpacing(5);
-    const auto detailsFont = Fonts::sized(11);
-    detail_ = new ElidedLabel(Qt::ElideRight, text);
-    detail_->setFont(detailsFont);
-    dot_ = new QLabel(QStringLiteral("·"), text);
-    dot_->setFont(detailsFont);
-    uptime_ = new QLabel(text);
-    uptime_->setFont(detailsFont);
-    uptime_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    network_ = new SymbolView(
-        QStringLiteral("wifi"), 10, [this] { return Tint::secondary(palette()); }, text);
-    network_->setToolTip(QStringLiteral("Other devices on your network can open it"));
-    network_->setAccessibleName(network_->toolTip());
-    detailsLine->addWidget(detail_);
-    detailsLine->addWidget(dot_);
-    detailsLine->addWidget(uptime_);
-    detailsLine->addWidget(network_);
-    detailsLine->addStretch(1);
-    textLayout->addLayout(detailsLine);
+    details_ = new DetailsLine(text);
+    textLayout->addWidget(details_);
     layout->addWidget(text, 1);
 
     trailing_ = new RowTrailing(
@@ -121,18 +96,9 @@ void ServerRow::render(bool fade) {
     chevron_->setOpacity(c.textOpacity);
     chevron_->turnTo(c.isExpanded ? 90 : 0, chevronTurns ? expandDuration : 0);
 
-    const auto secondary = Tint::faded(Tint::secondary(palette()), c.textOpacity);
-    const auto shownDetail = c.notice ? c.notice : c.command;
-    detail_->setVisible(shownDetail.has_value());
-    detail_->setText(shownDetail.value_or(QString()));
-    detail_->setColor(c.isWarning ? Tint::orange(palette()) : secondary);
-    dot_->setVisible(shownDetail && c.uptime);
-    setTextColor(dot_, secondary);
-    uptime_->setVisible(c.uptime.has_value());
-    uptime_->setText(c.uptime.value_or(QString()));
-    setTextColor(uptime_, secondary);
-    network_->setVisible(c.showsNetworkSymbol);
-    network_->setOpacity(c.textOpacity);
+    details_->setContent({c.notice ? c.notice : c.command, c.isWarning, c.uptime,
+                          c.showsNetworkSymbol, c.textOpacity});
+    details_->setAccessibleName(c.details());
 
     setToolTip(c.tooltip);
     setAccessibleName(c.title);

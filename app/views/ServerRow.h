@@ -5,10 +5,9 @@
 #include "ServerRowContent.h"
 #include "tarnwick/Server.h"
 
-class QLabel;
-
 namespace tarnwick {
 
+class DetailsLine;
 class ElidedLabel;
 class PortStore;
 class RowTrailing;
@@ -56,10 +55,7 @@ private:
     ServerIcon* icon_;
     ElidedLabel* title_;
     SymbolView* chevron_;
-    ElidedLabel* detail_; // the notice or the command
-    QLabel* dot_;
-    QLabel* uptime_;
-    SymbolView* network_;
+    DetailsLine* details_;
     RowTrailing* trailing_;
 };
 

@@ -18,9 +18,9 @@ namespace tarnwick {
 
 namespace {
 
-QLabel* secondaryLabel(const QString& text, qreal size, QWidget* parent, bool fixedPitch = false) {
+QLabel* secondaryLabel(const QString& text, qreal size, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(Fonts::sized(size, QFont::Normal, fixedPitch));
+    label->setFont(Fonts::sized(size));
     auto palette = label->palette();
     palette.setColor(QPalette::WindowText, Tint::secondary(palette));
     label->setPalette(palette);
@@ -88,6 +88,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     // Updates.
     updates_ = new FormSection(QStringLiteral("Updates"), QString(), this);
     automatic_ = new Switch(QStringLiteral("Check for updates automatically"), this);
+    automatic_->setCheckedQuietly(true); // until the updater says otherwise
     automatic_->setEnabled(updater_.isEnabled());
     updates_->addRow(FormSection::row(automatic_->text(), automatic_, this));
     connect(automatic_, &QAbstractButton::toggled, this,
@@ -97,7 +98,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->setSpacing(10);
     versionLayout->addWidget(
-        secondaryLabel(versionString(Updater::version(), Updater::build()), 12, versionLine, true));
+        secondaryLabel(versionString(Updater::version(), Updater::build()), 12, versionLine));
     checkNow_ = new QPushButton(QStringLiteral("Check Now"), versionLine);
     checkNow_->setEnabled(updater_.isEnabled());
     connect(checkNow_, &QPushButton::clicked, this, [this] { updater_.checkForUpdates(); });

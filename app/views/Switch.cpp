@@ -2,6 +2,7 @@
 
 #include "Tint.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 
@@ -36,6 +37,17 @@ void Switch::nextCheckState() {
     slide();
 }
 
+void Switch::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    showsFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+void Switch::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    showsFocus_ = false;
+}
+
 void Switch::slide() {
     auto* animation = new QPropertyAnimation(this, "position", this);
     animation->setDuration(120);
@@ -55,7 +67,7 @@ void Switch::paintEvent(QPaintEvent*) {
                                    off.greenF() + (on.greenF() - off.greenF()) * position_,
                                    off.blueF() + (on.blueF() - off.blueF()) * position_,
                                    off.alphaF() + (on.alphaF() - off.alphaF()) * position_);
-    painter.setPen(hasFocus() ? QPen(on, 1.5) : Qt::NoPen);
+    painter.setPen(showsFocus_ ? QPen(on, 1.5) : Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal knob = track.height() - 4;

@@ -22,8 +22,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool showsFocus_ = false; // only when reached with the keyboard
     void slide();
 
     qreal position_ = 0; // 0 off, 1 on

@@ -2,6 +2,7 @@
 
 #include "Symbols.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -31,6 +32,17 @@ void SymbolButton::setOpacity(qreal opacity) {
     update();
 }
 
+void SymbolButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    showsFocus_ =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+void SymbolButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    showsFocus_ = false;
+}
+
 QSize SymbolButton::sizeHint() const {
     return {width_, qMax(symbolSize_ + 2, 18)};
 }
@@ -44,7 +56,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     const QRect target((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_,
                        symbolSize_);
     painter.drawPixmap(target, pixmap);
-    if (hasFocus()) {
+    if (showsFocus_) {
         painter.setOpacity(0.5);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

@@ -25,8 +25,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool showsFocus_ = false; // only when reached with the keyboard
     QString symbol_;
     int symbolSize_;
     int width_;

@@ -131,14 +131,17 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     for (auto* button : {open_, start_}) {
         button->setFont(Fonts::sized(13));
         button->setMinimumHeight(30);
+        button->setMinimumWidth(button->sizeHint().width() + 20);
     }
-    // The prominent button: the accent colour, and the one Return presses.
+    // The prominent button: filled with the accent colour, and the one Return presses.
     start_->setDefault(true);
     open_->setAutoDefault(false);
-    auto prominent = start_->palette();
-    prominent.setColor(QPalette::Button, Tint::accent(prominent));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
-    start_->setPalette(prominent);
+    const auto accent = Tint::accent(palette());
+    start_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                         " border-radius: 6px; padding: 0 14px; }"
+                                         "QPushButton:pressed { background: %3; }")
+                              .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
+                                   accent.darker(120).name()));
     connect(open_, &QPushButton::clicked, this, [onOpenPanel] { onOpenPanel(); });
     connect(start_, &QPushButton::clicked, this, [onDone] { onDone(); });
     bar->addWidget(open_);

@@ -1,51 +1,40 @@
 #include "tarnwick/DefaultsStore.h"
 
-#include "PathText.h"
+#include "DefaultsFile.h"
 #include "tarnwick/HomeDirectory.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
+#include <iostream>
+#include <utility>
 
 namespace tarnwick {
 
-namespace {
-
-bool makeDirectories(const std::string& path) {
-    if (path.empty() || path == "/") return true;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    if (!makeDirectories(std::string(PathText::parent(path)))) return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+DefaultsStore::DefaultsStore(std::string path, Report report)
+    : path_(std::move(path)), report_(std::move(report)) {
+    if (!report_) report_ = [](const std::string& message) { std::cerr << message << std::flush; };
+    DefaultsFile::removeStaleTemporaries(path_);
+    auto contents = DefaultsFile::read(path_);
+    if (contents.state == DefaultsFile::State::Object) object_ = std::move(contents.object);
+    if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.error);
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const auto n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+DefaultsStore::~DefaultsStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    return true;
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
 }
 
-} // namespace
-
-DefaultsStore::DefaultsStore(std::string path) : path_(std::move(path)) {
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return; // no file yet: every key is absent
-    std::stringstream text;
-    text << file.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_object())
-        object_ = std::move(parsed);
-    else
-        unreadable_ = true;
+void DefaultsStore::cannotRead(int error) {
+    // Called with mutex_ held, or before the writer exists.
+    readOnly_ = true;
+    if (std::exchange(reported_, true)) return;
+    report_("tarnwick: cannot read " + path_ + " (" + std::strerror(error) +
+            "): settings are kept in memory only and the file is left as it is\n");
 }
 
 std::string DefaultsStore::defaultPath() {
@@ -98,53 +87,63 @@ std::optional<std::vector<std::string>> DefaultsStore::strings(const std::string
     return values;
 }
 
-bool DefaultsStore::setBoolean(const std::string& key, bool value) {
-    return set(key, value);
+void DefaultsStore::setBoolean(const std::string& key, bool value) {
+    set(key, value);
 }
 
-bool DefaultsStore::setString(const std::string& key, const std::string& value) {
-    return set(key, value);
+void DefaultsStore::setString(const std::string& key, const std::string& value) {
+    set(key, value);
 }
 
-bool DefaultsStore::setIntegers(const std::string& key, const std::vector<std::int64_t>& value) {
-    return set(key, value);
+void DefaultsStore::setIntegers(const std::string& key, const std::vector<std::int64_t>& value) {
+    set(key, value);
 }
 
-bool DefaultsStore::setStrings(const std::string& key, const std::vector<std::string>& value) {
-    return set(key, value);
+void DefaultsStore::setStrings(const std::string& key, const std::vector<std::string>& value) {
+    set(key, value);
 }
 
-bool DefaultsStore::set(const std::string& key, nlohmann::json value) {
+void DefaultsStore::set(const std::string& key, nlohmann::json value) {
     object_[key] = std::move(value);
-    return write();
+    {
+        std::lock_guard lock(mutex_);
+        if (readOnly_) return;
+        pendingKeys_.insert(key);
+        pendingObject_ = object_; // later assignments replace it: only the latest is written
+        ++queued_;
+        if (!writer_.joinable()) writer_ = std::thread([this] { writeLoop(); });
+    }
+    changed_.notify_all();
 }
 
-bool DefaultsStore::write() {
-    const std::string directory(PathText::parent(path_));
-    if (!makeDirectories(directory)) return false;
-    if (unreadable_) {
-        // Keep what was there for the user to look at, once, instead of overwriting it.
-        if (::rename(path_.c_str(), (path_ + ".bad").c_str()) != 0 && errno != ENOENT) return false;
-        unreadable_ = false;
+bool DefaultsStore::flush() {
+    std::unique_lock lock(mutex_);
+    const auto target = queued_;
+    changed_.wait(lock, [&] { return written_ >= target || !writer_.joinable(); });
+    const bool ok = !failed_ && !readOnly_;
+    failed_ = false;
+    return ok;
+}
+
+void DefaultsStore::writeLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || written_ < queued_; });
+        if (written_ >= queued_) return; // stopping, with nothing left to write
+        const auto upTo = queued_;
+        const auto keys = std::exchange(pendingKeys_, {});
+        const auto object = std::exchange(pendingObject_, nullptr);
+        lock.unlock();
+        const auto outcome = DefaultsFile::write(path_, keys, object);
+        lock.lock();
+        if (outcome == DefaultsFile::Outcome::Failed) failed_ = true;
+        if (outcome == DefaultsFile::Outcome::LeftAlone) {
+            const auto contents = DefaultsFile::read(path_);
+            cannotRead(contents.error != 0 ? contents.error : EIO);
+        }
+        written_ = upTo;
+        changed_.notify_all();
     }
-    std::string temporary = path_ + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const auto text = object_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the directory.
-    if (const int dir =
-            ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 } // namespace tarnwick

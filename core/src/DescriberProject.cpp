@@ -82,13 +82,26 @@ std::vector<std::string> candidateDirectories(const ProcessSnapshot& process) {
 }
 
 std::optional<Project> project(const std::vector<std::string>& directories, std::string_view home,
-                               const FileExists& exists) {
-    std::string homeSlash(home);
-    if (!homeSlash.ends_with('/')) homeSlash += '/';
+                               const FileExists& exists, std::string_view resolvedHome) {
+    // The kernel reports a process's paths with links resolved, while arguments keep them as
+    // typed: each directory is walked up to whichever form of home it lies in.
+    const auto withSlash = [](std::string_view path) {
+        std::string slashed(path);
+        if (!slashed.ends_with('/')) slashed += '/';
+        return slashed;
+    };
+    const std::string homeSlash = withSlash(home);
+    const std::string resolvedSlash = withSlash(resolvedHome);
     for (const auto& directory : directories) {
-        if (!isInside(directory, home, homeSlash)) continue;
-        if (const auto marker = markerDirectory(directory, home, homeSlash, exists))
-            return named(*marker, home, homeSlash, exists);
+        auto walkHome = home;
+        auto walkSlash = std::string_view(homeSlash);
+        if (!isInside(directory, home, homeSlash)) {
+            if (resolvedHome.empty() || !isInside(directory, resolvedHome, resolvedSlash)) continue;
+            walkHome = resolvedHome;
+            walkSlash = resolvedSlash;
+        }
+        if (const auto marker = markerDirectory(directory, walkHome, walkSlash, exists))
+            return named(*marker, walkHome, walkSlash, exists);
     }
     return std::nullopt;
 }

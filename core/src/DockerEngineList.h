@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/Cancellation.h"
 #include "tarnwick/ContainerEngine.h"
 
 #include <string>
@@ -9,7 +10,9 @@ namespace tarnwick::DockerClient {
 
 // Asks each socket once (links resolved, missing ones skipped) for its running containers and
 // lists each container once, from the first engine that reports it. With identify, each engine
-// that has containers is also asked its name and the process serving it.
-std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify);
+// that has containers is also asked its name and the process serving it. A cancellation ends
+// the exchanges at once.
+std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify,
+                                         const Cancellation* cancellation = nullptr);
 
 } // namespace tarnwick::DockerClient

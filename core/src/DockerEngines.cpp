@@ -89,7 +89,8 @@ pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot
 // The engine's name from its /version reply, asked once for each socket and serving process:
 // it cannot change while the same process serves the socket, and Podman runs its runtimes to
 // answer. An engine too busy to answer stays unnamed, and is asked again next time.
-std::string nameOf(const std::string& socket, const std::optional<Peer>& peer) {
+std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
+                   const Cancellation* cancellation) {
     static std::mutex mutex;
     static std::map<std::pair<std::string, pid_t>, std::string> known;
     const auto key = std::pair{socket, peer ? peer->pid : 0};
@@ -97,7 +98,7 @@ std::string nameOf(const std::string& socket, const std::optional<Peer>& peer) {
         std::lock_guard lock(mutex);
         if (const auto found = known.find(key); found != known.end()) return found->second;
     }
-    const auto version = request("GET", "/version", socket, 2);
+    const auto version = request("GET", "/version", socket, 2, listingDeadline, cancellation);
     if (!version) return {};
     auto name = engineName(*version);
     std::lock_guard lock(mutex);
@@ -132,16 +133,19 @@ std::optional<pid_t> serverProcess(const std::string& socket, std::string_view e
     return peer ? std::optional<pid_t>(daemonBehind(*peer, engineName, root)) : std::nullopt;
 }
 
-std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify) {
+std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify,
+                                         const Cancellation* cancellation) {
     std::set<std::string> asked;
     std::set<std::string> taken;
     std::vector<ContainerEngine> result;
     for (const auto& path : sockets) {
+        if (cancellation && cancellation->isCancelled()) break;
         const auto socket = resolved(path);
         if (!asked.insert(socket).second) continue;
         struct stat info {};
         if (::stat(socket.c_str(), &info) != 0) continue;
-        const auto reply = request("GET", "/containers/json", socket, 2);
+        const auto reply = request("GET", "/containers/json", socket, listingTimeout,
+                                   listingDeadline, cancellation);
         if (!reply) continue;
         ContainerEngine engine{socket, {}, std::nullopt, {}};
         for (auto& container : parseContainers(*reply, socket))
@@ -149,7 +153,7 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
                 engine.containers.push_back(std::move(container));
         if (identify && !engine.containers.empty()) {
             const auto peer = peerOf(socket);
-            engine.name = nameOf(socket, peer);
+            engine.name = nameOf(socket, peer, cancellation);
             if (peer)
                 engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
                                              ProcRoot::system());
@@ -159,8 +163,9 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
     return result;
 }
 
-std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets) {
-    auto all = listEngines(sockets, true);
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
+                                     const Cancellation* cancellation) {
+    auto all = listEngines(sockets, true, cancellation);
     std::erase_if(all, [](const ContainerEngine& engine) { return engine.containers.empty(); });
     return all;
 }

@@ -1,5 +1,6 @@
 #include "tarnwick/HomeDirectory.h"
 
+#include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -13,4 +14,10 @@ std::string homeDirectory() {
     return "/";
 }
 
+std::string resolvedPath(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (path.empty() || ::realpath(path.c_str(), buffer) == nullptr) return {};
+    std::string resolved(buffer);
+    return resolved == path ? std::string() : resolved;
+}
 } // namespace tarnwick

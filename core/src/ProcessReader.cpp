@@ -62,6 +62,14 @@ std::optional<std::string> readLink(pid_t pid, const char* leaf, const ProcRoot&
     return FileRead::link(root.fd(), ProcRoot::relative(pid, leaf).c_str());
 }
 
+// The kernel marks a link to a removed file or directory with " (deleted)"; the path is what
+// the process was started from or works in, so the mark goes.
+std::string_view withoutDeletedMark(std::string_view path) {
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.ends_with(deleted)) path.remove_suffix(deleted.size());
+    return path;
+}
+
 void visit(pid_t pid, const ProcRoot& root, std::unordered_set<pid_t>& seen,
            std::vector<pid_t>& out) {
     if (!seen.insert(pid).second) return;
@@ -116,11 +124,8 @@ std::optional<ProcessSnapshot> read(pid_t pid, const ProcRoot& root) {
 }
 
 std::string executablePath(pid_t pid, const ProcRoot& root) {
-    auto path = readLink(pid, "exe", root);
-    if (!path) return {};
-    constexpr std::string_view deleted = " (deleted)";
-    if (std::string_view(*path).ends_with(deleted)) path->resize(path->size() - deleted.size());
-    return Utf8::repair(*path);
+    const auto path = readLink(pid, "exe", root);
+    return path ? Utf8::repair(withoutDeletedMark(*path)) : std::string();
 }
 
 std::vector<std::string> splitArguments(std::string_view cmdline) {
@@ -142,9 +147,11 @@ std::vector<std::string> arguments(pid_t pid, const ProcRoot& root) {
 }
 
 std::optional<std::string> workingDirectory(pid_t pid, const ProcRoot& root) {
-    auto path = readLink(pid, "cwd", root);
-    if (!path || path->empty()) return std::nullopt;
-    return Utf8::repair(*path);
+    const auto path = readLink(pid, "cwd", root);
+    if (!path) return std::nullopt;
+    auto directory = withoutDeletedMark(*path);
+    if (directory.empty()) return std::nullopt;
+    return Utf8::repair(directory);
 }
 
 std::optional<std::uint32_t> effectiveUser(pid_t pid, const ProcRoot& root) {

@@ -1,4 +1,5 @@
 #include "tarnwick/Describer.h"
+#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/Server.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ Server Server::make(const ProcessSnapshot& process, const std::vector<Listener>&
         return server;
     }
     auto label = Describer::command(process.arguments, process.executablePath);
-    if (auto project =
-            Describer::project(Describer::candidateDirectories(process), home, fileExists)) {
+    if (auto project = Describer::project(Describer::candidateDirectories(process), home,
+                                          fileExists, resolvedPath(home))) {
         server.title = std::move(project->name);
         server.command = std::move(label);
         server.projectPath = std::move(project->path);

@@ -16,12 +16,14 @@ void sortByPort(std::vector<Server>& servers) {
     });
 }
 
-std::vector<Server> scan(const std::string& home, bool containers) {
+std::vector<Server> scan(const std::string& home, bool containers,
+                         const Cancellation* cancellation) {
     const auto apps = DesktopIndex::current();
     auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid(), ProcRoot::system(),
                         Describer::fileExists, *apps);
     if (!containers) return withEngines(std::move(list), {});
-    return withEngines(std::move(list), DockerClient::engines(DockerClient::socketPaths(home)),
+    return withEngines(std::move(list),
+                       DockerClient::engines(DockerClient::socketPaths(home), cancellation),
                        SocketTables::listening());
 }
 

@@ -32,6 +32,40 @@ bool signalTree(const Server& server, const PidHandle& serverHandle, int signal)
     return delivered;
 }
 
+// The parents of pid, nearest first, up to the first process without one. Bounded, in case the
+// table changes under the walk.
+std::vector<pid_t> ancestors(pid_t pid) {
+    std::vector<pid_t> chain;
+    for (auto parent = ProcessReader::parent(pid); parent && *parent > 0 && chain.size() < 4096;
+         parent = ProcessReader::parent(*parent))
+        chain.push_back(*parent);
+    return chain;
+}
+
+// The leader of the server's group when that group may be interrupted as a whole.
+std::optional<ProcessSnapshot> interruptibleLeader(const Server& server,
+                                                   const std::vector<Server>& others) {
+    const pid_t group = server.groupID;
+    if (group <= 1 || group == ::getpgrp()) return std::nullopt;
+    const bool shared = std::any_of(others.begin(), others.end(), [&](const Server& other) {
+        return other.pid != server.pid && other.groupID == group;
+    });
+    if (shared) return std::nullopt;
+    // The group is the server's own job only when the server or one of its ancestors leads it;
+    // a program that merely leads the group the server joined is no part of it.
+    if (group != server.pid) {
+        const auto line = ancestors(server.pid);
+        if (std::find(line.begin(), line.end(), group) == line.end()) return std::nullopt;
+    }
+    // A group that holds this program's own line would interrupt the program or its terminal.
+    for (const auto pid : ancestors(::getpid()))
+        if (const auto process = ProcessReader::read(pid); process && process->groupID == group)
+            return std::nullopt;
+    auto leader = ProcessReader::read(group);
+    if (!leader || leader->uid != ::getuid() || !isSafeLeader(*leader)) return std::nullopt;
+    return leader;
+}
+
 } // namespace
 
 const std::unordered_set<std::string_view>& shells() {
@@ -47,31 +81,38 @@ bool isSameProcess(const Server& server) {
     return process && process->startDate == server.startDate;
 }
 
+bool isSelfOrAncestor(pid_t pid) {
+    if (pid == ::getpid()) return true;
+    const auto line = ancestors(::getpid());
+    return std::find(line.begin(), line.end(), pid) != line.end();
+}
+
 bool stop(const Server& server, const std::vector<Server>& others) {
-    if (!server.canStop()) return false;
+    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
     const PidHandle handle(server.pid);
     if (!isSameProcess(server)) return false;
-    if (const auto group = interruptibleGroup(server, others)) return ::killpg(*group, SIGINT) == 0;
+    if (const auto leader = interruptibleLeader(server, others)) return interruptGroup(*leader);
     return signalTree(server, handle, SIGTERM);
 }
 
 bool forceStop(const Server& server) {
-    if (!server.canStop()) return false;
+    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
     const PidHandle handle(server.pid);
     if (!isSameProcess(server)) return false;
     return signalTree(server, handle, SIGKILL);
 }
 
 std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<Server>& others) {
-    const pid_t group = server.groupID;
-    if (group <= 1 || group == ::getpgrp()) return std::nullopt;
-    const bool shared = std::any_of(others.begin(), others.end(), [&](const Server& other) {
-        return other.pid != server.pid && other.groupID == group;
-    });
-    if (shared) return std::nullopt;
-    const auto leader = ProcessReader::read(group);
-    if (!leader || leader->uid != ::getuid()) return std::nullopt;
-    return isSafeLeader(*leader) ? std::optional<pid_t>(group) : std::nullopt;
+    const auto leader = interruptibleLeader(server, others);
+    return leader ? std::optional<pid_t>(leader->pid) : std::nullopt;
+}
+
+bool interruptGroup(const ProcessSnapshot& leader) {
+    if (leader.pid <= 1 || !leader.startDate) return false;
+    // The leader could have exited and its pid gone to another group's leader since it was read.
+    const auto now = ProcessReader::read(leader.pid);
+    if (!now || now->groupID != leader.pid || now->startDate != leader.startDate) return false;
+    return ::killpg(leader.pid, SIGINT) == 0;
 }
 
 bool isSafeLeader(const ProcessSnapshot& leader) {

@@ -28,7 +28,8 @@ struct Outcome {
 
 class CommandLine : public ::testing::Test {
 protected:
-    Outcome tarnwick(std::vector<std::string> arguments) const {
+    Outcome tarnwick(std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment = {}) const {
         arguments.insert(arguments.begin(), TARNWICK_CLI);
         ChildProcess::Options options;
         options.withErrors = true;
@@ -230,6 +231,14 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
         {{"stop", "--pid", "0"}, 2, "not a process id"},
         {{"stop", "--pid", "99999999999"}, 2, "not a process id"},
         {{"list", "--bogus"}, 2, "unknown option"},
+        {{"list", "--watch", "--json"}, 2, "cannot print JSON"},
+        {{"open"}, 2, "open needs a port"},
+        {{"open", "3000", "3001"}, 2, "takes one port"},
+        {{"open", "--network", "3000"}, 2, "unknown option for open"},
+        {{"url", "0"}, 2, "not a port"},
+        {{"url", "--net", "3000"}, 2, "unknown option for url"},
+        {{"qr", "http://localhost:3000"}, 2, "not a port"},
+        {{"qr", "--help"}, 0, "tarnwick qr PORT"},
         {{"frobnicate"}, 2, "unknown command"},
         {{"--help"}, 0, "Usage: tarnwick"},
         {{"stop", "--help"}, 0, "Usage: tarnwick"},
@@ -252,10 +261,85 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
         ChildProcess gone(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
         port = TestListener::ready(gone).ports.at(0);
     }
-    const auto run = tarnwick({"stop", port});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("nothing of yours listens on port " + port), std::string::npos)
-        << run.output;
+    for (const auto* command : {"stop", "open", "url", "qr"}) {
+        const auto run = tarnwick({command, port});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.output.find("nothing of yours listens on port " + port), std::string::npos)
+            << command << ": " << run.output;
+    }
+}
+
+namespace {
+
+// A server whose process is named like a database, listening on a free port of loopback.
+std::vector<std::string> databaseArguments() {
+    return {"python3", "-c", R"(
+import ctypes, os, socket, time
+ctypes.CDLL(None).prctl(15, b"redis-server", 0, 0, 0)  # PR_SET_NAME
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen()
+print("ready", os.getpid(), s.getsockname()[1], flush=True)
+time.sleep(600)
+)"};
+}
+
+} // namespace
+
+TEST_F(CommandLine, OpenAndUrlActOnAServersPort) {
+    SignalRecord record;
+    ChildProcess web(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}));
+    const auto webPorts = TestListener::ready(web).ports;
+    ASSERT_EQ(webPorts.size(), 2u);
+    ChildProcess database(databaseArguments());
+    const auto databasePort = TestListener::ready(database).ports.at(0);
+
+    // The port asked for, not the server's main one.
+    for (const auto& port : webPorts)
+        EXPECT_EQ(tarnwick({"url", port}).output, "http://localhost:" + port + "\n");
+    EXPECT_EQ(tarnwick({"url", databasePort}).output, "localhost:" + databasePort + "\n");
+    const auto loopback = tarnwick({"url", "--network", webPorts[1]});
+    EXPECT_EQ(loopback.status, 1);
+    EXPECT_NE(loopback.output.find("listens on loopback only"), std::string::npos)
+        << loopback.output;
+
+    // The browser is $BROWSER's first command that runs, given the URL as one argument; never a
+    // shell.
+    const auto browser = home + "/browser.sh";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.log\"\n";
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    const auto arguments = [&] {
+        std::ifstream log(browser + ".log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        std::filesystem::remove(browser + ".log");
+        return lines;
+    };
+    const auto url = "http://localhost:" + webPorts[1];
+    auto opened = tarnwick({"open", webPorts[1]}, {"BROWSER=" + browser + " --new-tab %s"});
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_EQ(opened.output, url + "\n");
+    EXPECT_EQ(arguments(), (std::vector<std::string>{"--new-tab", url}));
+    opened = tarnwick({"open", webPorts[1]}, {"BROWSER=" + home + "/missing:" + browser});
+    EXPECT_EQ(opened.status, 0) << opened.output;
+    EXPECT_EQ(arguments(), std::vector<std::string>{url});
+    opened = tarnwick({"open", webPorts[1]}, {"BROWSER=" + browser + ";touch " + home + "/oops"});
+    EXPECT_EQ(opened.status, 1);
+    EXPECT_NE(opened.output.find("no browser could be started"), std::string::npos)
+        << opened.output;
+    EXPECT_FALSE(std::filesystem::exists(home + "/oops"));
+    opened = tarnwick({"open", webPorts[1]}, {"BROWSER=false"});
+    EXPECT_EQ(opened.status, 1);
+    EXPECT_NE(opened.output.find("false could not open " + url), std::string::npos)
+        << opened.output;
+
+    // A database is not opened: its address is printed, as the row's click copies it.
+    opened = tarnwick({"open", databasePort}, {"BROWSER=" + browser});
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_EQ(opened.output, "localhost:" + databasePort + "\n");
+    EXPECT_TRUE(arguments().empty());
 }
 
 TEST_F(CommandLine, StopFollowsUpAndForceKills) {
@@ -386,4 +470,31 @@ TEST_F(CommandLine, DesktopAppsAreAppsByTheirEntries) {
     EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
     EXPECT_TRUE(ProcessReader::isAlive(chatter.pid()));
     EXPECT_TRUE(ProcessReader::isAlive(ollama.pid()));
+}
+
+TEST_F(CommandLine, NeverStopsTheProcessesItRunsUnder) {
+    // A terminal inside a served editor: the editor listens and runs tarnwick as its child.
+    for (const std::string target : {"{port}", "--pid"}) {
+        SignalRecord record;
+        std::vector<std::string> command{"--listen", "127.0.0.1:0", "--run", TARNWICK_CLI, "stop"};
+        if (target == "--pid")
+            command.insert(command.end(), {"--force", "--pid", "{pid}"});
+        else
+            command.push_back(target);
+        ChildProcess::Options options;
+        options.withErrors = true;
+        options.ownGroup = true;
+        ChildProcess editor(TestListener::arguments(record, command), options);
+        const auto pid = TestListener::ready(editor).pid;
+        ASSERT_GT(pid, 0);
+        std::string said;
+        std::optional<std::string> line;
+        while ((line = editor.readLine()) && !line->starts_with("exit "))
+            said += *line + "\n";
+        EXPECT_EQ(line, "exit 1") << said;
+        EXPECT_NE(said.find("runs Tarnwick itself"), std::string::npos) << said;
+        EXPECT_NE(said.find("never stopped"), std::string::npos) << said;
+        EXPECT_TRUE(record.entries(0).empty());
+        EXPECT_TRUE(ProcessReader::isAlive(pid));
+    }
 }

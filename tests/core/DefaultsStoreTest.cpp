@@ -4,11 +4,14 @@
 #include "tarnwick/StoredPreferences.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -60,8 +63,9 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
 
 TEST_F(DefaultsStoreTest, WritesKeepOtherKeysAndCreateTheDirectory) {
     DefaultsStore defaults(path);
-    EXPECT_TRUE(defaults.setIntegers("hiddenPorts", {3000, 8080}));
-    EXPECT_TRUE(defaults.setBoolean("showCount", false));
+    defaults.setIntegers("hiddenPorts", {3000, 8080});
+    defaults.setBoolean("showCount", false);
+    EXPECT_TRUE(defaults.flush());
     const DefaultsStore again(path);
     EXPECT_EQ(again.integers("hiddenPorts"), (std::vector<std::int64_t>{3000, 8080}));
     EXPECT_EQ(again.boolean("showCount"), false);
@@ -74,28 +78,157 @@ TEST_F(DefaultsStoreTest, WritesKeepOtherKeysAndCreateTheDirectory) {
     DefaultsStore mixed(path);
     EXPECT_FALSE(mixed.boolean("showAllApps"));
     mixed.setBoolean("showCount", true);
+    EXPECT_TRUE(mixed.flush());
     EXPECT_EQ(nlohmann::json::parse(contents(path))["showAllApps"], "yes");
     EXPECT_EQ(nlohmann::json::parse(contents(path))["future"]["x"], 1);
     mixed.setBoolean("showAllApps", false);
+    EXPECT_TRUE(mixed.flush());
     EXPECT_EQ(nlohmann::json::parse(contents(path))["showAllApps"], false);
 }
 
-TEST_F(DefaultsStoreTest, UnreadableFileIsMovedAsideOnce) {
-    store("{ broken");
+TEST_F(DefaultsStoreTest, AWriteReplacesOnlyItsOwnKey) {
+    // Two stores on one file (the tray app and its updater, say), and a hand edit meanwhile.
+    DefaultsStore first(path);
+    DefaultsStore second(path);
+    first.setBoolean("showCount", false);
+    EXPECT_TRUE(first.flush());
+    second.setIntegers("hiddenPorts", {8080});
+    EXPECT_TRUE(second.flush());
+    auto edited = nlohmann::json::parse(contents(path));
+    edited["byHand"] = "kept";
+    store(edited.dump());
+    first.setBoolean("showAllApps", true);
+    EXPECT_TRUE(first.flush());
+
+    const auto stored = nlohmann::json::parse(contents(path));
+    EXPECT_EQ(stored["showCount"], false);
+    EXPECT_EQ(stored["hiddenPorts"], nlohmann::json({8080}));
+    EXPECT_EQ(stored["showAllApps"], true);
+    EXPECT_EQ(stored["byHand"], "kept");
+    // What a store reads back is what it was told, not what others wrote since it loaded.
+    EXPECT_FALSE(first.integers("hiddenPorts"));
+    EXPECT_EQ(first.boolean("showAllApps"), true);
+}
+
+TEST_F(DefaultsStoreTest, ALinkedFileStaysALink) {
+    const auto dotfiles = directory + "/dotfiles";
+    std::filesystem::create_directories(dotfiles);
+    std::filesystem::create_directories(directory + "/tarnwick");
+    std::ofstream(dotfiles + "/defaults.json") << R"({"showCount": false})";
+    std::filesystem::permissions(dotfiles + "/defaults.json", std::filesystem::perms(0644));
+    std::filesystem::create_symlink("../dotfiles/defaults.json", path);
+
     DefaultsStore defaults(path);
-    EXPECT_FALSE(defaults.boolean("showCount"));
-    EXPECT_EQ(contents(path), "{ broken"); // reading never changes the file
-    defaults.setBoolean("showCount", false);
-    EXPECT_EQ(contents(path + ".bad"), "{ broken");
+    EXPECT_EQ(defaults.boolean("showCount"), false);
+    defaults.setIntegers("hiddenPorts", {3000});
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    const auto stored = nlohmann::json::parse(contents(dotfiles + "/defaults.json"));
+    EXPECT_EQ(stored["showCount"], false);
+    EXPECT_EQ(stored["hiddenPorts"], nlohmann::json({3000}));
+    EXPECT_EQ(std::filesystem::status(dotfiles + "/defaults.json").permissions(),
+              std::filesystem::perms(0644));
+}
+
+TEST_F(DefaultsStoreTest, AFileThatCannotBeReadIsNeverWritten) {
+    // Permissions do not stop root: the store runs as an ordinary user in a child process.
+    std::filesystem::create_directories(directory + "/tarnwick");
+    std::ofstream(path) << R"({"showCount": false, "hiddenPorts": [22]})";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (::chown(directory.c_str(), nobody, nobody) != 0 ||
+                ::chown((directory + "/tarnwick").c_str(), nobody, nobody) != 0 ||
+                ::chown(path.c_str(), nobody, nobody) != 0 || ::setgid(nobody) != 0 ||
+                ::setuid(nobody) != 0)
+                ::_exit(10);
+        }
+        ::chmod(path.c_str(), 0200); // writable, not readable
+        int reports = 0;
+        {
+            DefaultsStore defaults(path, [&](const std::string&) { ++reports; });
+            defaults.setBoolean("showCount", true);
+            defaults.setIntegers("hiddenPorts", {});
+            if (defaults.flush()) ::_exit(11); // nothing was written, and it says so
+            if (defaults.boolean("showCount") != true) ::_exit(12); // kept in memory
+        }
+        ::chmod(path.c_str(), 0600);
+        ::_exit(reports == 1 ? 0 : 13);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(path), R"({"showCount": false, "hiddenPorts": [22]})");
+}
+
+TEST_F(DefaultsStoreTest, WritesLeaveTheCallingThreadAndWaitTheirTurn) {
+    DefaultsStore defaults(path);
     defaults.setBoolean("showCount", true);
-    EXPECT_EQ(contents(path + ".bad"), "{ broken"); // not replaced by a later write
-    EXPECT_EQ(DefaultsStore(path).boolean("showCount"), true);
+    ASSERT_TRUE(defaults.flush());
+    {
+        // Another writer holds the file's directory.
+        const int dir = ::open((directory + "/tarnwick").c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dir, 0);
+        ASSERT_EQ(::flock(dir, LOCK_EX), 0);
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i)
+            defaults.setBoolean("showCount", i % 2 == 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+        EXPECT_EQ(defaults.boolean("showCount"), false); // read back at once
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(nlohmann::json::parse(contents(path))["showCount"], true);
+        ::close(dir);
+    }
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_EQ(nlohmann::json::parse(contents(path))["showCount"], false); // the latest value
+}
+
+TEST_F(DefaultsStoreTest, CorruptFilesAreKeptAsNumberedCopies) {
+    store("{ broken");
+    {
+        DefaultsStore defaults(path);
+        EXPECT_FALSE(defaults.boolean("showCount"));
+        EXPECT_EQ(contents(path), "{ broken"); // reading never changes the file
+        defaults.setBoolean("showCount", false);
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(contents(path + ".bad"), "{ broken");
+        defaults.setBoolean("showCount", true);
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(contents(path + ".bad"), "{ broken"); // not replaced by a later write
+        EXPECT_EQ(DefaultsStore(path).boolean("showCount"), true);
+    }
+    store("[\"broken again\"]");
+    DefaultsStore again(path);
+    again.setBoolean("showAllApps", true);
+    EXPECT_TRUE(again.flush());
+    EXPECT_EQ(contents(path + ".bad"), "{ broken");
+    EXPECT_EQ(contents(path + ".bad.1"), "[\"broken again\"]");
+    EXPECT_EQ(DefaultsStore(path).boolean("showAllApps"), true);
+}
+
+TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtLoad) {
+    std::filesystem::create_directories(directory + "/tarnwick");
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto dead = path + ".tmp." + std::to_string(gone) + ".a1B2c3";
+    const auto living = path + ".tmp." + std::to_string(::getpid()) + ".d4E5f6";
+    const auto unrelated = path + ".backup";
+    for (const auto& file : {dead, living, unrelated})
+        std::ofstream(file) << "{";
+    DefaultsStore defaults(path);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(living)); // its writer may be mid-write
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 TEST_F(DefaultsStoreTest, WriteFailureIsReportedAndTheValueKept) {
     std::ofstream(directory + "/tarnwick") << "a file where the directory should be";
     DefaultsStore defaults(path);
-    EXPECT_FALSE(defaults.setBoolean("showCount", false));
+    defaults.setBoolean("showCount", false);
+    EXPECT_FALSE(defaults.flush());
     EXPECT_EQ(defaults.boolean("showCount"), false);
 }
 
@@ -103,7 +236,10 @@ TEST_F(DefaultsStoreTest, KilledWriterNeverLeavesABrokenFile) {
     std::vector<std::int64_t> ports(20000);
     for (std::size_t i = 0; i < ports.size(); ++i)
         ports[i] = static_cast<std::int64_t>(i);
-    DefaultsStore(path).setIntegers("hiddenPorts", ports);
+    {
+        DefaultsStore first(path);
+        first.setIntegers("hiddenPorts", ports);
+    }
     for (int round = 0; round < 30; ++round) {
         const pid_t writer = ::fork();
         if (writer == 0) {

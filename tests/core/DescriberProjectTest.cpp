@@ -53,6 +53,13 @@ TEST(DescriberProject, Detection) {
         EXPECT_EQ(Describer::project({c.candidate}, "/Users/u", existing(c.exists)), c.expected)
             << c.candidate;
 
+    // A home reached through a link: paths under its target count as inside it too.
+    EXPECT_EQ(Describer::project({"/data/me/code/api"}, "/home/me",
+                                 existing({"/data/me/code/api/.git"}), "/data/me"),
+              (P{"api", "/data/me/code/api"}));
+    EXPECT_EQ(Describer::project({"/data/me"}, "/home/me", existing({"/data/me/.git"}), "/data/me"),
+              std::nullopt);
+
     // The first candidate that yields a project wins; a trailing slash on home changes nothing.
     EXPECT_EQ(Describer::project({"/opt/x", "/Users/u/a/b"}, "/Users/u/",
                                  existing({"/Users/u/a/Cargo.toml"})),

@@ -2,9 +2,32 @@
 
 #include "FakeEngine.h"
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNWICK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef TARNWICK_ADDRESS_SANITIZER
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+#endif
 
 using namespace tarnwick;
 using namespace std::chrono_literals;
@@ -13,6 +36,50 @@ namespace {
 
 std::string ok(const std::string& body) {
     return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + body;
+}
+
+#ifdef TARNWICK_ADDRESS_SANITIZER
+std::atomic<std::size_t> heapInUse{0}, heapPeak{0};
+void counted(const volatile void*, std::size_t size) {
+    const auto now = heapInUse += size;
+    for (auto peak = heapPeak.load(); now > peak && !heapPeak.compare_exchange_weak(peak, now);) {
+    }
+}
+void released(const volatile void* p) {
+    heapInUse -= __sanitizer_get_allocated_size(p);
+}
+#endif
+
+// Runs work while its memory may grow by at most budget bytes, and tells whether it finished
+// within it: in a child process under an address-space limit, or, under AddressSanitizer (which
+// reserves far more address space than that), here, counting the heap through the sanitizer's
+// allocation hooks.
+bool finishesWithin(std::size_t budget, const std::function<bool()>& work) {
+#ifdef TARNWICK_ADDRESS_SANITIZER
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(counted, released);
+    if (!installed) return false;
+    const auto before = heapInUse.load();
+    heapPeak = before;
+    const bool done = work();
+    return done && heapPeak - before <= budget;
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages; // the address space in use now
+        const auto used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + budget, used + budget};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+        try {
+            ::_exit(work() ? 0 : 1);
+        } catch (...) { // out of memory
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 const std::string twoContainers = R"([
@@ -72,6 +139,59 @@ TEST(DockerClientParse, FiltersAndRejections) {
     };
     for (const auto& [body, count] : cases)
         EXPECT_EQ(DockerClient::parseContainers(body, "s").size(), count) << body;
+}
+
+TEST(DockerClientParse, NestingAndEntriesAreBounded) {
+    const auto nested = [](std::size_t depth) {
+        return R"([{"Id": "a", "Ports": [{"PublicPort": 1, "Type": "tcp"}], "X": )" +
+               std::string(depth - 2, '[') + std::string(depth - 2, ']') + "}]";
+    };
+    EXPECT_EQ(DockerClient::parseContainers(nested(6), "s").size(), 1u); // as deep as engines go
+    EXPECT_EQ(DockerClient::parseContainers(nested(12), "s").size(), 1u);
+    EXPECT_TRUE(DockerClient::parseContainers(nested(13), "s").empty());
+
+    const auto entries = [](std::size_t count) {
+        std::string list = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            list += R"({"Id": "a)" + std::to_string(i) +
+                    R"(", "Ports": [{"PublicPort": 1, "Type": "tcp"}]},)";
+        list.back() = ']';
+        return list;
+    };
+    EXPECT_EQ(DockerClient::parseContainers(entries(10000), "s").size(), 10000u);
+    EXPECT_TRUE(DockerClient::parseContainers(entries(10001), "s").empty());
+
+    // A repeated key: the last value counts.
+    EXPECT_EQ(DockerClient::parseContainers(R"([{"Id": "a", "Names": ["/x"], "Names": ["/y"],
+        "Ports": [{"PublicPort": 1, "Type": "udp", "Type": "tcp"}]}])",
+                                            "s")
+                  .at(0)
+                  .name,
+              "y");
+}
+
+TEST(DockerClientContainers, HostileRepliesStayWithinBoundedMemory) {
+    // Replies just under the size limit whose parse once took hundreds of times their size.
+    constexpr std::size_t size = 15u << 20;
+    std::string zeros = "[";
+    while (zeros.size() < size)
+        zeros += "0,";
+    zeros.back() = ']';
+    std::string small = "[";
+    while (small.size() < size)
+        small += R"({"Id":"a","Ports":[{"PublicPort":1,"Type":"tcp"}]},)";
+    small.back() = ']';
+    const std::pair<const char*, std::string> replies[] = {
+        {"nested arrays", std::string(size / 2, '[') + std::string(size / 2, ']')},
+        {"a flat array of zeros", zeros},
+        {"many small containers", small},
+    };
+    for (const auto& [what, reply] : replies) {
+        FakeEngine engine(ok(reply));
+        EXPECT_TRUE(finishesWithin(4 * DockerClient::maximumResponse, [&] {
+            return DockerClient::containers({engine.path()}).empty();
+        })) << what;
+    }
 }
 
 TEST(DockerClientBody, StatusAndFraming) {
@@ -141,6 +261,53 @@ TEST(DockerClientTransport, StalledPeerReturnsPartialBody) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(DockerClient::request("GET", "/x", stalled.path(), 1), "partial");
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+}
+
+TEST(DockerClientTransport, TricklingEngineIsCutOffAtTheDeadline) {
+    FakeEngine trickling(ok(std::string(1000, ' ') + "[]"), {}, {}, 50ms);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DockerClient::request("GET", "/x", trickling.path(), 1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+}
+
+TEST(DockerClientTransport, InterruptedWaitsAreResumed) {
+    // Signals keep interrupting the wait for a reply that arrives a byte at a time.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    struct sigaction previous {};
+    ::sigaction(SIGUSR1, &action, &previous); // no SA_RESTART: every wait sees EINTR
+    FakeEngine slow(ok("[]"), {}, {}, 10ms);
+    std::atomic<bool> done{false};
+    const auto requester = ::pthread_self();
+    std::thread interrupter([&] {
+        while (!done) {
+            ::pthread_kill(requester, SIGUSR1);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    const auto reply = DockerClient::request("GET", "/x", slow.path(), 2);
+    done = true;
+    interrupter.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(reply, "[]");
+}
+
+TEST(DockerClientTransport, CancellationEndsAnExchangeAtOnce) {
+    FakeEngine silent("", 2000ms); // accepts, then says nothing
+    Cancellation cancellation;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(200ms);
+        cancellation.cancel();
+    });
+    Container c;
+    c.id = "abc";
+    c.socket = silent.path();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DockerClient::stop(c, &cancellation));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
+    canceller.join();
+    EXPECT_FALSE(DockerClient::request("GET", "/x", silent.path(), 15, 15, &cancellation));
+    EXPECT_TRUE(DockerClient::containers({silent.path()}, &cancellation).empty());
 }
 
 TEST(DockerClientTransport, OversizedReplyIsAbandoned) {

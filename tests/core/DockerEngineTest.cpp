@@ -161,6 +161,17 @@ TEST_F(DockerEngine, ListStopRestart) {
             }
     EXPECT_TRUE(underItsServer) << listed.dump(1);
 
+    // The commands that act on one row take a container's published port as well.
+    const auto port = std::to_string(webPort);
+    ChildProcess url({TARNWICK_CLI, "url", port}, options);
+    EXPECT_EQ(url.readAll(), "http://localhost:" + port + "\n");
+    EXPECT_EQ(url.wait(), 0);
+    options.withErrors = true;
+    ChildProcess network({TARNWICK_CLI, "url", "--network", port}, options);
+    EXPECT_EQ(network.readAll(), "tarnwick: container web1 (port " + port +
+                                     ") listens on loopback only: other devices cannot reach it\n");
+    EXPECT_EQ(network.wait(), 1);
+
     const Container stopped = *web;
     EXPECT_TRUE(DockerClient::stop(stopped));
     EXPECT_FALSE(DockerClient::stop(stopped)); // already stopped: the engine answers 304

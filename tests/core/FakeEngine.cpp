@@ -7,8 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-FakeEngine::FakeEngine(std::string reply, std::chrono::milliseconds stall, std::string path)
-    : reply_(std::move(reply)), stall_(stall) {
+FakeEngine::FakeEngine(std::string reply, std::chrono::milliseconds stall, std::string path,
+                       std::chrono::milliseconds trickle)
+    : reply_(std::move(reply)), stall_(stall), trickle_(trickle) {
     char pattern[] = "/tmp/tarnwick-engine-XXXXXX";
     directory_ = ::mkdtemp(pattern);
     path_ = path.empty() ? directory_ + "/docker.sock" : std::move(path);
@@ -54,12 +55,17 @@ void FakeEngine::serve() {
             lastRequest_ = request;
         }
         std::size_t sent = 0;
-        while (sent < reply_.size()) {
-            const auto n = ::send(client, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+        while (sent < reply_.size() && !stopping_) {
+            const auto piece = trickle_.count() > 0 ? 1 : reply_.size() - sent;
+            const auto n = ::send(client, reply_.data() + sent, piece, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
+            if (trickle_.count() > 0) std::this_thread::sleep_for(trickle_);
         }
-        if (stall_.count() > 0) std::this_thread::sleep_for(stall_);
+        // Holds the connection, but lets the engine go at once when the test is done with it.
+        for (const auto until = std::chrono::steady_clock::now() + stall_;
+             !stopping_ && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::close(client);
     }
 }

@@ -7,11 +7,12 @@
 #include <thread>
 
 // A container engine stand-in on a Unix socket in the test process: answers each connection with
-// a canned reply, optionally holding the connection open afterwards.
+// a canned reply, optionally one byte per trickle interval, optionally holding the connection
+// open afterwards.
 class FakeEngine final {
 public:
     explicit FakeEngine(std::string reply, std::chrono::milliseconds stall = {},
-                        std::string path = {});
+                        std::string path = {}, std::chrono::milliseconds trickle = {});
     ~FakeEngine();
     FakeEngine(const FakeEngine&) = delete;
     FakeEngine& operator=(const FakeEngine&) = delete;
@@ -25,6 +26,7 @@ private:
 
     std::string reply_;
     std::chrono::milliseconds stall_;
+    std::chrono::milliseconds trickle_;
     std::string directory_;
     std::string path_;
     int listener_ = -1;

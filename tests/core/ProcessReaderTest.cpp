@@ -1,6 +1,10 @@
 #include "tarnwick/ProcessReader.h"
 
+#include "ChildProcess.h"
+#include "TemporaryDirectory.h"
+
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,7 @@ TEST(ProcessReaderFixture, RepairsTextAndFallsBack) {
     ASSERT_TRUE(q);
     EXPECT_EQ(q->name, "caddy"); // empty comm: the executable's file name
     EXPECT_TRUE(q->arguments.empty());
+    EXPECT_EQ(q->workingDirectory, "/home/u/sites/old"); // " (deleted)" removed
 }
 
 TEST(ProcessReaderFixture, VanishedOrBrokenProcessesAreAbsent) {
@@ -126,4 +131,19 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     EXPECT_FALSE(ProcessReader::isAlive(child));
     EXPECT_FALSE(ProcessReader::isAlive(0));
     EXPECT_TRUE(ProcessReader::isAlive(1)); // another user's process still exists
+}
+
+TEST(ProcessReaderLive, RemovedWorkingDirectoryKeepsItsPath) {
+    TemporaryDirectory temporary("tarnwick-cwd");
+    const auto directory = temporary.path() + "/site";
+    std::filesystem::create_directory(directory);
+    ChildProcess sleeper({"sleep", "30"}, ChildProcess::Options::inDirectory(directory));
+    std::optional<std::string> before;
+    for (int i = 0; i < 400 && before != directory; ++i) {
+        before = ProcessReader::workingDirectory(sleeper.pid());
+        ::usleep(5000);
+    }
+    ASSERT_EQ(before, directory);
+    std::filesystem::remove(directory);
+    EXPECT_EQ(ProcessReader::workingDirectory(sleeper.pid()), directory);
 }

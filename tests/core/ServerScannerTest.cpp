@@ -195,6 +195,24 @@ TEST_F(ServerScannerLive, NamesARealServerByItsProject) {
     ASSERT_TRUE(found->startDate);
 }
 
+TEST_F(ServerScannerLive, HomeReachedThroughASymlinkFindsProjects) {
+    // $HOME names a link; the kernel reports the server's directory under the link's target.
+    const auto real = home + "/data/me";
+    const auto web = real + "/repo/web";
+    std::filesystem::create_directories(web);
+    std::filesystem::create_directories(real + "/repo/.git");
+    std::ofstream(web + "/package.json") << "{}";
+    const auto link = home + "/me";
+    std::filesystem::create_directory_symlink(real, link);
+
+    ChildProcess http({"python3", "-m", "http.server", "0", "--bind", "127.0.0.1"},
+                      ChildProcess::Options::inDirectory(link + "/repo/web"));
+    const auto found = find(link, http.pid(), 1);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->title, "repo \u203A web");
+    EXPECT_EQ(found->projectPath, web);
+}
+
 TEST_F(ServerScannerLive, PortsAndReachability) {
     SignalRecord record;
     ChildProcess both(

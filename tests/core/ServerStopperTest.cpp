@@ -6,6 +6,7 @@
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
@@ -175,4 +176,67 @@ TEST(ServerStopperLive, StaleRecordSignalsNothing) {
     EXPECT_FALSE(ServerStopper::forceStop(stale));
     EXPECT_TRUE(record.entries(0).empty());
     EXPECT_TRUE(ProcessReader::isAlive(stale.pid));
+}
+
+TEST(ServerStopperLive, LeaderOutsideTheServersAncestryGetsNoGroupSignal) {
+    // An unrelated program leads the group the server joined: Ctrl+C for the group would reach it.
+    SignalRecord leaderRecord, serverRecord;
+    ChildProcess unrelated(TestListener::arguments(leaderRecord, {}),
+                           ChildProcess::Options::leadingGroup());
+    ASSERT_GT(TestListener::ready(unrelated).pid, 0);
+    ChildProcess joined(listen(serverRecord, {"--children", "1"}),
+                        ChildProcess::Options::inGroup(unrelated.pid()));
+    const auto server = listed(joined);
+    ASSERT_GT(server.pid, 0);
+    ASSERT_EQ(server.groupID, unrelated.pid());
+
+    EXPECT_FALSE(ServerStopper::interruptibleGroup(server, {server}));
+    EXPECT_TRUE(ServerStopper::stop(server, {server}));
+    EXPECT_EQ(serverRecord.entries(2), (Entries{"child SIGTERM", "server SIGTERM"}));
+    EXPECT_TRUE(leaderRecord.entries(0).empty());
+    EXPECT_TRUE(ProcessReader::isAlive(unrelated.pid()));
+}
+
+TEST(ServerStopperLive, GroupSignalOnlyWhileTheLeaderIsTheOneThatWasRead) {
+    SignalRecord record;
+    ChildProcess leader(listen(record, {"--leader"}), ChildProcess::Options::leadingGroup());
+    const auto server = listed(leader);
+    ASSERT_GT(server.pid, 0);
+    const auto snapshot = ProcessReader::read(leader.pid());
+    ASSERT_TRUE(snapshot && snapshot->startDate);
+
+    auto replaced = *snapshot; // the leader's pid now names a process started at another time
+    replaced.startDate = *snapshot->startDate - std::chrono::duration<double>(100);
+    EXPECT_FALSE(ServerStopper::interruptGroup(replaced));
+    const auto member = ProcessReader::read(server.pid); // leads no group
+    ASSERT_TRUE(member);
+    EXPECT_FALSE(ServerStopper::interruptGroup(*member));
+    EXPECT_TRUE(record.entries(0).empty());
+
+    EXPECT_TRUE(ServerStopper::interruptGroup(*snapshot));
+    EXPECT_EQ(record.entries(2), (Entries{"leader SIGINT", "server SIGINT"}));
+}
+
+TEST(ServerStopperLive, NeverSignalsItsOwnProcessOrAncestors) {
+    EXPECT_TRUE(ServerStopper::isSelfOrAncestor(::getpid()));
+    EXPECT_TRUE(ServerStopper::isSelfOrAncestor(::getppid()));
+    SignalRecord record;
+    ChildProcess child(listen(record));
+    const auto server = listed(child);
+    ASSERT_GT(server.pid, 0);
+    EXPECT_FALSE(ServerStopper::isSelfOrAncestor(server.pid));
+
+    // This very process, listed as a server: nothing is sent (a signal would only be ignored).
+    const auto own = ProcessReader::read(::getpid());
+    ASSERT_TRUE(own);
+    Server self = server;
+    self.pid = own->pid;
+    self.groupID = own->groupID;
+    self.startDate = own->startDate;
+    const auto previousTerm = std::signal(SIGTERM, SIG_IGN);
+    const auto previousKill = std::signal(SIGINT, SIG_IGN);
+    EXPECT_FALSE(ServerStopper::stop(self, {self}));
+    EXPECT_FALSE(ServerStopper::forceStop(self));
+    std::signal(SIGTERM, previousTerm);
+    std::signal(SIGINT, previousKill);
 }

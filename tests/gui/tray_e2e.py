@@ -401,6 +401,74 @@ class FirstRun(TrayTest):
                              for w in self.session.visible_windows(again.pid)))
 
 
+class Screenshot(TrayTest):
+    """The picture of the open panel in the README: three real servers of the test on fixed
+    ports under a full-width tray bar, cropped to the panel, the same pixels every time."""
+    HOST = "none"
+    SERVERS = [("storefront", "0.0.0.0", 3000), ("docs", "127.0.0.1", 8000),
+               ("api", "127.0.0.1", 8080)]
+
+    def start_http_server(self, project, host, port):
+        directory = os.path.join(self.home, "code", project)
+        os.makedirs(directory, exist_ok=True)
+        open(os.path.join(directory, "package.json"), "w").close()
+        process = subprocess.Popen(["python3", "-m", "http.server", str(port), "--bind", host],
+                                   cwd=directory, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self.servers.processes.append(process)
+        self.servers.ports.add(port)
+        wait_for(f"port {port}", lambda: port in listening_ports())
+
+    def test_panel_with_three_servers(self):
+        taken = listening_ports() & {port for _, _, port in self.SERVERS}
+        if taken:
+            self.skipTest(f"ports {sorted(taken)} are taken")
+        for server in self.SERVERS:
+            self.start_http_server(*server)
+        set_root_background(self.session.env["DISPLAY"], 0x2E3440)
+        bar = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                                "percent", "--width", "100", "--height", "24", "--transparent",
+                                "false", "--tint", "0x404040", "--SetDockType", "true"],
+                               env=self.session.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        try:
+            app = self.start_app()
+            app.wait_for_icon()
+            tree = self.open_panel(app)
+            for project, _, _ in self.SERVERS:
+                self.assertIn(f"'{project}'", tree)
+            popup = self.session.popup(app.pid)
+            time.sleep(0.5)  # the panel's grow animation
+            whole = self.session.screenshot("screen-for-docs.png")
+            left = popup["x"] - 24
+            height = popup["y"] + popup["height"] + 24
+            self.session.run("convert", whole, "-crop", f"{1280 - left}x{height}+{left}+0",
+                             "+repage", "-strip", os.path.join(ARTIFACTS, "panel.png"))
+        finally:
+            bar.terminate()
+            bar.wait(timeout=10)
+
+
+def set_root_background(display, rgb):
+    """Paints the X server's root window in one colour (in place of Xvfb's black)."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise AssertionError(f"cannot open display {display}")
+    root = x11.XDefaultRootWindow(connection)
+    x11.XSetWindowBackground(connection, root, rgb)
+    x11.XClearWindow(connection, root)
+    x11.XCloseDisplay(connection)  # flushes
+
+
 if __name__ == "__main__":
     if not TRAY or not LISTENER:
         sys.exit("TARNWICK_TRAY and TARNWICK_LISTENER must name the app and the test listener")

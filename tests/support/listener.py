@@ -2,16 +2,20 @@
 """A test server that records every SIGINT and SIGTERM it receives.
 
 listener.py RECORD [--listen HOST:PORT]... [--ignore] [--children N] [--workers N] [--leader]
+            [--run COMMAND...]
 
 Prints "ready PID PORT..." once listening (port 0 takes a free port). Each process appends
 "ROLE PID SIGNAL" to RECORD for every signal; roles are server, child and leader. With
 --leader the process forks the server and only waits, leading the group it was started in.
 With --ignore nothing exits on SIGINT or SIGTERM. Children never hold the listening sockets;
-workers are forked after binding and share them, as a master's workers do.
+workers are forked after binding and share them, as a master's workers do. With --run the
+server then runs the rest of the command line as its child (like a terminal inside an editor),
+with {pid} and {port} replaced by its own pid and first port, and prints "exit STATUS" after it.
 """
 import os
 import signal
 import socket
+import subprocess
 import sys
 import time
 
@@ -43,7 +47,7 @@ def fork_helper(path, role, ignore):
 def main():
     args = sys.argv[1:]
     path = args.pop(0)
-    listen, ignore, children, workers, leader = [], False, 0, 0, False
+    listen, ignore, children, workers, leader, run = [], False, 0, 0, False, []
     while args:
         arg = args.pop(0)
         if arg == "--listen":
@@ -57,6 +61,8 @@ def main():
             children = int(args.pop(0))
         elif arg == "--leader":
             leader = True
+        elif arg == "--run":
+            run, args = args, []
 
     if leader and os.fork() != 0:
         record(path, "leader", ignore)
@@ -87,6 +93,10 @@ def main():
     for _ in range(workers):
         fork_helper(path, "worker", ignore)
     print(f"ready {os.getpid()} {ports}", flush=True)
+    if run:
+        first = ports.split(" ")[0]
+        command = [a.replace("{pid}", str(os.getpid())).replace("{port}", first) for a in run]
+        print(f"exit {subprocess.call(command)}", flush=True)
     while True:
         time.sleep(60)
 

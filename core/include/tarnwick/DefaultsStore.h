@@ -1,20 +1,35 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarnwick {
 
-// The user's settings: one JSON object in a file, read once, every write replacing the whole
-// file atomically (a temporary file in the same directory, fsync, rename), so a crash mid-write
-// leaves the old file or the new one, never a broken one. Values of an unexpected type read as
-// absent and stay in the file until their key is written.
+// The user's settings: one JSON object in a file, read once. The values in memory are the ones
+// read back, at once; each assignment also goes to one background writer, which writes in
+// order, coalescing to the latest values, and replaces only the keys assigned (re-reading the
+// file first, writing atomically), so the calling thread never waits for the disk and other
+// writers' keys survive. Values of an unexpected type read as absent and stay in the file until
+// their key is written. A file that exists but cannot be read is never written: the settings
+// then live in memory only, and the report says so once.
 class DefaultsStore final {
 public:
-    explicit DefaultsStore(std::string path);
+    using Report = std::function<void(const std::string& message)>;
+
+    // Without a report, the one message goes to standard error.
+    explicit DefaultsStore(std::string path, Report report = {});
+    // Waits for the writes still pending.
+    ~DefaultsStore();
+    DefaultsStore(const DefaultsStore&) = delete;
+    DefaultsStore& operator=(const DefaultsStore&) = delete;
 
     // $XDG_CONFIG_HOME/tarnwick/defaults.json, else ~/.config/tarnwick/defaults.json.
     static std::string defaultPath();
@@ -28,19 +43,36 @@ public:
     // Absent unless the value is an array made wholly of strings.
     std::optional<std::vector<std::string>> strings(const std::string& key) const;
 
-    // Each assignment writes the file; false when the write failed (the value is kept in memory).
-    bool setBoolean(const std::string& key, bool value);
-    bool setString(const std::string& key, const std::string& value);
-    bool setIntegers(const std::string& key, const std::vector<std::int64_t>& value);
-    bool setStrings(const std::string& key, const std::vector<std::string>& value);
+    void setBoolean(const std::string& key, bool value);
+    void setString(const std::string& key, const std::string& value);
+    void setIntegers(const std::string& key, const std::vector<std::int64_t>& value);
+    void setStrings(const std::string& key, const std::vector<std::string>& value);
+
+    // Waits until every value assigned so far is in the file. False when a write failed or the
+    // file is left as it is because it cannot be read.
+    bool flush();
 
 private:
-    bool set(const std::string& key, nlohmann::json value);
-    bool write();
+    void set(const std::string& key, nlohmann::json value);
+    void writeLoop();
+    void cannotRead(int error);
 
     std::string path_;
-    nlohmann::json object_ = nlohmann::json::object();
-    bool unreadable_ = false; // the file held something other than a JSON object
+    Report report_;
+    nlohmann::json object_ = nlohmann::json::object(); // the calling thread's; authoritative
+
+    // Shared with the writer, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::string> pendingKeys_;
+    nlohmann::json pendingObject_;
+    std::uint64_t queued_ = 0;  // assignments handed to the writer
+    std::uint64_t written_ = 0; // assignments the writer has dealt with
+    bool failed_ = false;       // a write failed since the last flush
+    bool readOnly_ = false;     // the file cannot be read: it is never written
+    bool reported_ = false;
+    bool stopping_ = false;
+    std::thread writer_; // started with the first assignment
 };
 
 } // namespace tarnwick

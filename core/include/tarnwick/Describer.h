@@ -61,8 +61,11 @@ using FileExists = std::function<bool(const std::string&)>;
 bool fileExists(const std::string& path);
 
 std::vector<std::string> candidateDirectories(const ProcessSnapshot& process);
+// resolvedHome is home with its symbolic links resolved, when that differs: a directory under
+// either counts as inside the home directory.
 std::optional<Project> project(const std::vector<std::string>& directories, std::string_view home,
-                               const FileExists& exists = fileExists);
+                               const FileExists& exists = fileExists,
+                               std::string_view resolvedHome = {});
 
 } // namespace tarnwick::Describer
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/Cancellation.h"
 #include "tarnwick/Container.h"
 #include "tarnwick/ContainerEngine.h"
 #include "tarnwick/ProcRoot.h"
@@ -16,14 +17,20 @@ namespace tarnwick::DockerClient {
 constexpr std::size_t maximumSocketPath = 103;            // bytes
 constexpr std::size_t receiveBufferSize = 65536;          // bytes a recv call
 constexpr std::size_t maximumResponse = 16 * 1024 * 1024; // a larger response is abandoned
+constexpr int listingTimeout = 2;                         // seconds the engine may stay silent
+constexpr int listingDeadline = 5; // seconds for a whole listing, however the engine answers
 
 // The well-known engine sockets, in the order they are asked.
 std::vector<std::string> socketPaths(std::string_view home);
 
-// One exchange: the body of a 2xx response, absent on any failure. The timeout applies to each
-// send and receive call.
+// One exchange: the body of a 2xx response, absent on any failure. The engine may stay silent for
+// at most timeoutSeconds at a time (then what arrived is parsed), and the whole exchange ends
+// after deadlineSeconds (0: the timeout) whatever the engine does. A cancellation ends it at
+// once with no result.
 std::optional<std::string> request(std::string_view method, std::string_view path,
-                                   const std::string& socket, int timeoutSeconds);
+                                   const std::string& socket, int timeoutSeconds,
+                                   int deadlineSeconds = 0,
+                                   const Cancellation* cancellation = nullptr);
 
 // The body of a complete raw HTTP response, chunked transfer decoded; absent unless 2xx.
 std::optional<std::string> body(std::string_view response);
@@ -32,12 +39,15 @@ std::optional<std::string> body(std::string_view response);
 std::string decodeChunks(std::string_view chunked);
 
 // Running containers with published TCP ports from every reachable engine, each listed once.
-std::vector<Container> containers(const std::vector<std::string>& sockets);
+std::vector<Container> containers(const std::vector<std::string>& sockets,
+                                  const Cancellation* cancellation = nullptr);
 
 // The engines behind these sockets that run containers with published TCP ports, each socket
 // asked once, each container listed once: their names from /version (empty when it gives none)
-// and the processes that serve them. Engines without such containers are left out.
-std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets);
+// and the processes that serve them. Engines without such containers are left out. A
+// cancellation ends the exchanges at once.
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
+                                     const Cancellation* cancellation = nullptr);
 
 // "Podman" when a /version reply names a Podman component or platform, else "Docker".
 std::string engineName(std::string_view versionBody);
@@ -48,14 +58,15 @@ std::string engineName(std::string_view versionBody);
 std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
                                    const ProcRoot& root = ProcRoot::system());
 
-// One engine's /containers/json reply; empty when any value has the wrong type.
+// One engine's /containers/json reply; empty when any value read has the wrong type, or the reply
+// nests deeper or lists more entries than a container list does.
 std::vector<Container> parseContainers(std::string_view body, const std::string& socket);
 
 // Whether an id can be placed in a request path as it is: a letter or digit, then letters,
 // digits, "_", "." and "-".
 bool isSafeID(std::string_view id);
 
-bool stop(const Container& container);
-bool restart(const Container& container);
+bool stop(const Container& container, const Cancellation* cancellation = nullptr);
+bool restart(const Container& container, const Cancellation* cancellation = nullptr);
 
 } // namespace tarnwick::DockerClient

@@ -8,4 +8,7 @@ namespace tarnwick {
 // entry for the real user, else "/".
 std::string homeDirectory();
 
+// The path with every symbolic link resolved; empty when it cannot be resolved or is the same.
+std::string resolvedPath(const std::string& path);
+
 } // namespace tarnwick

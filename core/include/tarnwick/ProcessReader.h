@@ -21,6 +21,7 @@ std::string executablePath(pid_t pid, const ProcRoot& root = ProcRoot::system())
 // The argument vector with its boundaries intact; empty on failure.
 std::vector<std::string> arguments(pid_t pid, const ProcRoot& root = ProcRoot::system());
 
+// The working directory; a removed one loses the kernel's " (deleted)" mark too.
 std::optional<std::string> workingDirectory(pid_t pid, const ProcRoot& root = ProcRoot::system());
 
 // The effective user from /proc/PID/status; absent when unreadable.

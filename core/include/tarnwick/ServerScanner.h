@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnwick/Cancellation.h"
 #include "tarnwick/Container.h"
 #include "tarnwick/ContainerEngine.h"
 #include "tarnwick/Describer.h"
@@ -19,8 +20,10 @@ namespace tarnwick::ServerScanner {
 // Every server of the current user, sorted by main port then pid, each container engine's
 // helpers as one row of that engine; with containers, the running containers of the local
 // engines hang under the servers that publish their ports, and an engine whose published ports
-// no process of the user holds gets a row of its own.
-std::vector<Server> scan(const std::string& home, bool containers);
+// no process of the user holds gets a row of its own. A cancellation ends the engines'
+// exchanges at once.
+std::vector<Server> scan(const std::string& home, bool containers,
+                         const Cancellation* cancellation = nullptr);
 
 // The servers of a flat listener list: grouped by pid, each process read once and classified
 // with the installed desktop applications, the own process and system processes left out,

@@ -25,8 +25,13 @@ bool stop(const Server& server, const std::vector<Server>& others);
 // SIGKILL to the server's process tree, children first.
 bool forceStop(const Server& server);
 
-// The process group that may receive SIGINT for this server, if any.
+// The process group that may receive SIGINT for this server, if any: the server's own job, led
+// by the server itself or one of its ancestors.
 std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<Server>& others);
+
+// SIGINT to the group the leader leads, sent only while that pid still leads the group and is
+// the process that was read (same start time). True when delivered.
+bool interruptGroup(const ProcessSnapshot& leader);
 
 // Whether a group leader is a process whose group may be interrupted as a whole: a server or a
 // database of its own, never a shell, a multiplexer, a launcher, a system process or an app
@@ -36,5 +41,9 @@ bool isSafeLeader(const ProcessSnapshot& leader, const AppContext& apps);
 
 // Whether the server's pid still belongs to the process that was listed.
 bool isSameProcess(const Server& server);
+
+// Whether pid is this very process or one of its ancestors (the terminal, editor or session it
+// runs in). Such a process is never signalled.
+bool isSelfOrAncestor(pid_t pid);
 
 } // namespace tarnwick::ServerStopper

@@ -36,6 +36,7 @@ struct Fakes {
     std::vector<pid_t> stopped, killed;
     std::vector<std::string> engineCalls;
     bool alive = true;
+    pid_t ownLine = -1; // the pid that stands for this program or one of its ancestors
     std::vector<QString> opened, copied, revealed, folders;
 
     void release() {
@@ -72,6 +73,7 @@ struct Fakes {
                 return true;
             },
             [this](pid_t) { return alive; },
+            [this](pid_t pid) { return pid == ownLine; },
             [this](const Container& c) {
                 std::unique_lock lock(mutex);
                 engineCalls.push_back("stop " + c.id);
@@ -87,6 +89,7 @@ struct Fakes {
                     [this](const QString& text) { copied.push_back(text); },
                     [this](const QString& path) { revealed.push_back(path); },
                     [this](const QString& path) { folders.push_back(path); }},
+            [] {},
         };
     }
 };
@@ -119,6 +122,7 @@ private slots:
         fakes.killed.clear();
         fakes.engineCalls.clear();
         fakes.alive = true;
+        fakes.ownLine = -1;
         fakes.opened.clear();
         fakes.copied.clear();
         fakes.revealed.clear();
@@ -324,17 +328,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fakes.scanCount() > before, 1000);
     }
 
-    void serverThatExitsIsNotMarkedStubborn() {
+    void neverStopsItsOwnProcessOrAncestors() {
+        auto store = liveStore();
+        fakes.list = {testServer(10, {3000}), testServer(11, {3001})};
+        fakes.ownLine = 10; // say, the editor whose terminal runs the tray app
+        store->refresh();
+        settle(*store);
+        store->stop(store->servers()->at(0));
+        store->forceStop(store->servers()->at(0));
+        QVERIFY(fakes.stopped.empty());
+        QVERIFY(fakes.killed.empty());
+        QVERIFY(store->stopping()->empty());
+        QVERIFY(!store->isStopping(store->servers()->at(0)));
+        store->stop(store->servers()->at(1));
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{11});
+    }
+
+    void serverNoLongerListedIsNotMarkedStubborn() {
         auto store = liveStore();
         fakes.list = {testServer(10, {3000})};
         store->refresh();
         settle(*store);
+        bool everStubborn = false; // a later scan would prune it again, so watch every value
+        store->stubborn().subscribe(this,
+                                    [&](const auto& pids) { everStubborn |= pids.contains(10); });
+        QElapsedTimer clock;
+        clock.start();
         store->stop(store->servers()->at(0));
-        fakes.list = {};
-        fakes.alive = false;
+        fakes.list = {}; // it closed its socket but lives on: only the listing tells it is done
+        fakes.alive = true;
         QTRY_VERIFY_WITH_TIMEOUT(store->servers()->empty(), 2000);
         QVERIFY(store->stopping()->empty());
-        QTest::qWait(2700);
+        QTest::qWait(static_cast<int>(3300 - clock.elapsed()));
+        QVERIFY(!everStubborn);
         QVERIFY(store->stubborn()->empty());
     }
 

@@ -3,10 +3,15 @@
 #include "TemporaryDirectory.h"
 
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tarnwick;
 
@@ -15,7 +20,9 @@ class PreferencesTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::string path() const { return directory->path() + "/defaults.json"; }
-    nlohmann::json stored() const {
+    // The file once the writes of prefs are done.
+    nlohmann::json stored(Preferences& prefs) const {
+        prefs.defaults().flush();
         std::ifstream in(path());
         std::stringstream text;
         text << in.rdbuf();
@@ -56,10 +63,10 @@ private slots:
         prefs->setShowCount(true); // unchanged, still notified and written
         QCOMPARE(seen, (std::vector<bool>{true, true}));
         QCOMPARE(willChange, 1);
-        QVERIFY(stored()["showCount"] == true);
+        QVERIFY(stored(*prefs)["showCount"] == true);
 
         prefs->setShowAllApps(true);
-        QVERIFY(stored()["showAllApps"] == true);
+        QVERIFY(stored(*prefs)["showAllApps"] == true);
         QCOMPARE(willChange, 2);
     }
 
@@ -69,7 +76,7 @@ private slots:
         prefs->hiddenPorts().subscribe(this, [&](const auto& ports) { seen.push_back(ports); });
         prefs->setHidden(8080, true);
         prefs->setHidden(3000, true);
-        QVERIFY(stored()["hiddenPorts"] == nlohmann::json({3000, 8080}));
+        QVERIFY(stored(*prefs)["hiddenPorts"] == nlohmann::json({3000, 8080}));
         prefs->setHidden(3000, true); // already hidden: same set, still written and notified
         prefs->setHidden(9999, false);
         QCOMPARE(seen.size(), 5u);
@@ -77,15 +84,38 @@ private slots:
         prefs->setHidden(0, true);
         prefs->setHidden(65535, true);
         prefs->setHidden(8080, false);
+        prefs->defaults().flush();
         QCOMPARE(make()->hiddenPorts().get(), (std::set<std::uint16_t>{0, 3000, 65535}));
+    }
+
+    void quittingWritesWhatIsPending() {
+        auto prefs = make();
+        prefs->setShowCount(true);
+        prefs->defaults().flush();
+        // Another writer holds the file's directory a little longer than quitting takes.
+        const int dir = ::open(directory->path().c_str(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(dir >= 0);
+        QCOMPARE(::flock(dir, LOCK_EX), 0);
+        std::thread holder([dir] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::close(dir);
+        });
+        prefs->setShowCount(false);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        holder.join();
+        std::ifstream in(path());
+        std::stringstream text;
+        text << in.rdbuf();
+        QVERIFY(nlohmann::json::parse(text.str())["showCount"] == false);
     }
 
     void togglingTwiceRestoresAndWritesBothTimes() {
         auto prefs = make();
         prefs->toggleExpanded("123");
-        QVERIFY(stored()["expandedRows"] == nlohmann::json({"123"}));
+        QVERIFY(stored(*prefs)["expandedRows"] == nlohmann::json({"123"}));
         prefs->toggleExpanded("123");
-        QVERIFY(stored()["expandedRows"] == nlohmann::json::array());
+        QVERIFY(stored(*prefs)["expandedRows"] == nlohmann::json::array());
         QVERIFY(prefs->expanded()->empty());
     }
 };

@@ -67,6 +67,26 @@ private slots:
                  std::vector<UpdatePresenter::Choice>{UpdatePresenter::Choice::RemindLater});
     }
 
+    void relaunchIsAskedOnce() {
+        for (const QString& text : {QString("Relaunch"), QString("Later")}) {
+            UpdateWindow window;
+            std::vector<bool> answers;
+            window.offerRelaunch("2.0", [&](bool relaunch) { answers.push_back(relaunch); });
+            auto* box = topLevel<QMessageBox>();
+            QVERIFY(box);
+            QVERIFY(box->text().contains("2.0"));
+            button(box, text)->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(answers, std::vector<bool>{text == "Relaunch"});
+        }
+        UpdateWindow window;
+        std::vector<bool> answers;
+        window.offerRelaunch("2.0", [&](bool relaunch) { answers.push_back(relaunch); });
+        topLevel<QMessageBox>()->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers, std::vector<bool>{false});
+    }
+
     void messageShowsOneSentence() {
         UpdateWindow window;
         window.showMessage("You’re up to date.", "Tarnwick 1.9 is the newest version available.");

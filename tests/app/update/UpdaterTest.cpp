@@ -1,5 +1,6 @@
 #include "Updater.h"
 
+#include "AppImageInstall.h"
 #include "ChildProcess.h"
 #include "UpdateController.h"
 #include "UpdateVersion.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace tarnwick;
 
@@ -53,7 +55,9 @@ private:
 struct FakePresenter final : UpdatePresenter {
     std::vector<std::string> updates;
     std::vector<std::string> messages;
+    std::vector<std::string> relaunchOffers;
     std::function<void(Choice)> choose;
+    std::function<void(bool)> relaunch;
 
     void showUpdate(const UpdateItem& update, const std::string&,
                     std::function<void(Choice)> answer) override {
@@ -62,6 +66,10 @@ struct FakePresenter final : UpdatePresenter {
     }
     void showMessage(const std::string& title, const std::string& text) override {
         messages.push_back(title + " " + text);
+    }
+    void offerRelaunch(const std::string& version, std::function<void(bool)> answer) override {
+        relaunchOffers.push_back(version);
+        relaunch = std::move(answer);
     }
 };
 
@@ -92,6 +100,8 @@ class UpdaterTest final : public QObject {
     bool inFront = false;
     int activations = 0;
     std::vector<QString> handedOver;
+    UpdateController::HandOver handOverResult = UpdateController::HandOver::Opened;
+    int relaunches = 0;
 
     // Publishes version 2.0 with its download; tamper* spoil one signed part after signing.
     void publish(const std::string& version, bool tamperFeed = false, bool tamperDownload = false) {
@@ -125,8 +135,9 @@ class UpdaterTest final : public QObject {
                                          UpdateController::Hooks{[this] { return inFront; },
                                                                  [this](const QString& file) {
                                                                      handedOver.push_back(file);
-                                                                     return true;
-                                                                 }},
+                                                                     return handOverResult;
+                                                                 },
+                                                                 [this] { ++relaunches; }},
                                          [this] { ++activations; });
     }
 
@@ -160,6 +171,8 @@ private slots:
         inFront = false;
         activations = 0;
         handedOver.clear();
+        handOverResult = UpdateController::HandOver::Opened;
+        relaunches = 0;
         std::filesystem::remove(settings);
         publish("2.0");
     }
@@ -281,15 +294,56 @@ private slots:
         write(running, "old");
         std::filesystem::permissions(running, std::filesystem::perms::owner_all);
         write(verified, "new");
-        qputenv("APPIMAGE", QByteArray::fromStdString(running));
-        const bool replaced =
-            UpdateController::Hooks::system().handOver(QString::fromStdString(verified));
-        qunsetenv("APPIMAGE");
-        QVERIFY(replaced);
+        // The new file is on disk before it takes the image's name.
+        std::vector<std::string> flushed;
+        const auto sync = [&](int fd) {
+            char path[4096] = {};
+            const auto n =
+                ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+            flushed.push_back(std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0) + " " +
+                              read(QString::fromStdString(running)));
+            return true;
+        };
+        QVERIFY(AppImageInstall::replace(QString::fromStdString(verified),
+                                         QString::fromStdString(running), sync));
         QCOMPARE(read(QString::fromStdString(running)), std::string("new"));
         QVERIFY((std::filesystem::status(running).permissions() &
                  std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
         QVERIFY(!std::filesystem::exists(running + ".new"));
+        QVERIFY(flushed.size() >= 1u);
+        QCOMPARE(flushed[0], running + ".new old"); // the staged copy, while the old one runs
+
+        // A failed flush leaves the running image as it was.
+        write(running, "old");
+        QVERIFY(!AppImageInstall::replace(QString::fromStdString(verified),
+                                          QString::fromStdString(running),
+                                          [](int) { return false; }));
+        QCOMPARE(read(QString::fromStdString(running)), std::string("old"));
+        QVERIFY(!std::filesystem::exists(running + ".new"));
+    }
+
+    void replacedAppImageOffersToRelaunch() {
+        handOverResult = UpdateController::HandOver::Replaced;
+        auto updater = make();
+        for (const bool yes : {false, true}) {
+            presenter.relaunchOffers.clear();
+            updater->controller().checkForUpdates();
+            QTRY_COMPARE_WITH_TIMEOUT(presenter.updates.size(), 1u, 10000);
+            finishes(*updater, [&] { presenter.choose(UpdatePresenter::Choice::Install); });
+            presenter.updates.clear();
+            QCOMPARE(presenter.relaunchOffers, std::vector<std::string>{"2.0"});
+            QCOMPARE(relaunches, 0); // nothing until the user says so
+            presenter.relaunch(yes);
+            QCOMPARE(relaunches, yes ? 1 : 0);
+        }
+
+        // Handed to the desktop's installer: nothing to relaunch.
+        handOverResult = UpdateController::HandOver::Opened;
+        presenter.relaunchOffers.clear();
+        updater->controller().checkForUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(presenter.updates.size(), 1u, 10000);
+        finishes(*updater, [&] { presenter.choose(UpdatePresenter::Choice::Install); });
+        QVERIFY(presenter.relaunchOffers.empty());
     }
 
     void canCheckFlagFollowsTheSession() {
@@ -323,6 +377,7 @@ private slots:
         QCOMPARE(finished.count(), 0);
         QVERIFY(presenter.updates.empty() && presenter.messages.empty());
         updater->controller().setAutomaticallyChecksForUpdates(false);
+        updater.reset(); // its settings reach the file as it goes
         QCOMPARE(make(false)->controller().automaticallyChecksForUpdates(), false);
     }
 };

@@ -131,6 +131,27 @@ private slots:
         QVERIFY(panel->scrollArea()->widget()->sizeHint().height() > 480);
     }
 
+    void rowsStayInsideThePanel() {
+        // Wide rows: three five-digit chips with an overflow, a long command, an uptime and
+        // the network symbol; and an engine whose count cannot shorten much.
+        std::vector<Server> wide;
+        for (pid_t pid = 1; pid <= 14; ++pid) {
+            auto s = testServer(
+                pid, {static_cast<std::uint16_t>(40000 + pid * 10), 40001, 40002, 40003});
+            s.title = "a-project-with-a-rather-long-name-" + std::to_string(pid);
+            s.command = "node ./node_modules/.bin/vite --host 0.0.0.0 --port 40000";
+            s.startDate = timestampFromSeconds(1);
+            s.isReachableFromNetwork = true;
+            wide.push_back(s);
+        }
+        scan(wide); // more than 480 pixels: the scroll bar takes its share of the width too
+        QTRY_COMPARE(panel->scrollArea()->height(), 480);
+        QTRY_VERIFY(panel->scrollArea()->widget()->width() <=
+                    panel->scrollArea()->viewport()->width());
+        for (auto* widget : panel->listOrder())
+            QVERIFY(widget->geometry().right() < panel->scrollArea()->viewport()->width());
+    }
+
     void plainServersThenAppsUnderTheirHeader() {
         scan({app(1, 3000), testServer(2, {3001}), app(3, 3002), testServer(4, {3003})});
         const auto order = panel->listOrder();

@@ -1,5 +1,6 @@
 #include "Brand.h"
 #include "ContainerRow.h"
+#include "DetailsLine.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
@@ -156,6 +157,38 @@ private slots:
         QVERIFY(plain.pixelColor(empty) != hovered.pixelColor(empty));
         hover(&row, false);
         QTRY_COMPARE(row.grab().toImage().pixelColor(empty), plain.pixelColor(empty));
+    }
+
+    void detailsLineGivesWayLeadFirst() {
+        DetailsLine line;
+        line.setContent({QString("npm run dev --port 5173"), false, QString("12m"), true, 1.0});
+        const int full = line.sizeHint().width();
+        auto layout = line.layoutFor(full);
+        QCOMPARE(layout.leadText, QString("npm run dev --port 5173"));
+        QCOMPARE(layout.uptimeText, QString("12m"));
+        QVERIFY(!layout.symbol.isEmpty() && layout.symbol.right() < full);
+
+        layout = line.layoutFor(full - 30); // the command shortens, the rest stays whole
+        QVERIFY(layout.leadText.endsWith(QChar(0x2026)));
+        QCOMPARE(layout.uptimeText, QString("12m"));
+        QVERIFY(!layout.symbol.isEmpty());
+
+        layout = line.layoutFor(30); // almost nothing: still nothing drawn beyond the width
+        for (const auto& rect : {layout.lead, layout.dot, layout.uptime, layout.symbol})
+            QVERIFY(rect.isEmpty() || rect.right() < 30);
+        QCOMPARE(line.minimumSizeHint().width(), 0);
+    }
+
+    void hiddenRowIsNotHovered() {
+        const auto server = testServer(10, {3000});
+        auto s = store({server});
+        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        row.show();
+        hover(&row, true);
+        QVERIFY(row.isHovered());
+        row.hide(); // the list made way for the phone view, or the popup closed
+        QVERIFY(!row.isHovered());
+        QCOMPARE(row.trailing()->state().stop, StopControl::None);
     }
 
     void rowClickCopyAndMenuGoThroughTheStore() {

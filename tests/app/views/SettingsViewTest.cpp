@@ -80,6 +80,7 @@ private slots:
         QVERIFY(texts.filter("Tarnwick never stops apps.").size() == 1);
         // Without an update feed the update controls do nothing.
         QVERIFY(!view.automaticSwitch()->isEnabled());
+        QVERIFY(view.automaticSwitch()->isChecked());
         QVERIFY(!view.checkNowButton()->isEnabled());
         // The switches show the settings and change them.
         QVERIFY(view.showCountSwitch()->isChecked());

@@ -1,0 +1,39 @@
+#include "MainThread.h"
+
+namespace tarnwick::MainThread {
+
+namespace {
+
+std::mutex& gate() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QCoreApplication* current = nullptr; // under gate()
+
+// Runs first thing in the application's destructor, while it is still whole.
+void close() {
+    const std::lock_guard lock(gate());
+    current = nullptr;
+}
+
+// Runs in the constructor of every application object, on the main thread.
+void opened() {
+    const std::lock_guard lock(gate());
+    current = QCoreApplication::instance();
+    qAddPostRoutine(close);
+}
+
+Q_COREAPP_STARTUP_FUNCTION(opened)
+
+} // namespace
+
+std::unique_lock<std::mutex> hold() {
+    return std::unique_lock(gate());
+}
+
+QCoreApplication* application(const std::unique_lock<std::mutex>&) {
+    return current;
+}
+
+} // namespace tarnwick::MainThread

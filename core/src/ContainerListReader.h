@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tarnwick/Container.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// Reads one engine's /containers/json reply while it is parsed (nlohmann's SAX interface),
+// keeping only what becomes Container records: no document tree is built, nesting deeper than a
+// container list goes is refused, and entries are counted as they come, so a reply of any shape
+// costs little more memory than its own bytes. A value of the wrong type under a key that is
+// read refuses the whole reply; other keys may hold anything.
+class ContainerListReader final {
+public:
+    using Json = nlohmann::json;
+
+    // Engines nest up to six levels (the networks in a container's settings); twice that is let
+    // through, anything deeper is not a container list.
+    static constexpr std::size_t maximumDepth = 12;
+    // Running containers in one reply; more is not a local engine's list.
+    static constexpr std::size_t maximumEntries = 10000;
+
+    explicit ContainerListReader(std::string socket) : socket_(std::move(socket)) {}
+
+    // The running containers with published TCP ports; empty when the reply was refused.
+    static std::vector<Container> read(std::string_view body, const std::string& socket);
+
+    // The SAX interface; false stops the parse.
+    bool null();
+    bool boolean(bool value);
+    bool number_integer(Json::number_integer_t value);
+    bool number_unsigned(Json::number_unsigned_t value);
+    bool number_float(Json::number_float_t value, const Json::string_t& text);
+    bool string(Json::string_t& value);
+    bool binary(Json::binary_t& value);
+    bool start_object(std::size_t elements);
+    bool key(Json::string_t& name);
+    bool end_object();
+    bool start_array(std::size_t elements);
+    bool end_array();
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error);
+
+private:
+    enum class Frame { List, Entry, Names, Ports, Port, Labels, Ignored };
+    enum class Field {
+        Other,
+        Id,
+        Names,
+        Image,
+        Ports,
+        Labels,
+        State,
+        Status,
+        Type,
+        PublicPort,
+        Project,
+        Service
+    };
+    enum class Kind { Null, Boolean, Number, Fraction, String };
+
+    struct Entry {
+        std::optional<std::string> id, image, state, status, name, project, service;
+        std::vector<std::uint16_t> ports;
+    };
+    struct Port {
+        std::optional<std::uint16_t> publicPort;
+        std::optional<std::string> type;
+    };
+
+    // A scalar value at the current place; number is set for integers that fit a port.
+    bool scalar(Kind kind, std::string* text = nullptr, std::optional<std::int64_t> number = {});
+    bool open(bool isObject);
+    bool close();
+    void finishEntry();
+
+    std::string socket_;
+    std::vector<Frame> frames_;
+    Field field_ = Field::Other; // the key the next value of the innermost object belongs to
+    Entry entry_;
+    Port port_;
+    std::size_t entries_ = 0;
+    std::vector<Container> containers_;
+};
+
+} // namespace tarnwick

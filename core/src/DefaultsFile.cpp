@@ -1,0 +1,198 @@
+#include "DefaultsFile.h"
+
+#include "PathText.h"
+#include "ProcDirectory.h"
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnwick::DefaultsFile {
+
+namespace {
+
+// Temporary files are named after the file, the writer's pid and mkstemp's six characters.
+std::string temporaryPrefix(const std::string& file) {
+    return std::string(PathText::lastComponent(file)) + ".tmp.";
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto parent = PathText::parent(path);
+    return parent.empty() ? std::string(".") : std::string(parent);
+}
+
+bool makeDirectories(const std::string& path) {
+    if (path.empty() || path == "/" || path == ".") return true;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (!makeDirectories(std::string(PathText::parent(path)))) return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const auto n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Keeps a corrupt file's bytes for the user under the first free numbered name; an earlier copy
+// is never replaced.
+bool keepCorruptCopy(const std::string& path, const std::string& bytes) {
+    for (int number = 0; number < 1000; ++number) {
+        const auto name = path + ".bad" + (number == 0 ? "" : "." + std::to_string(number));
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        const bool kept = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        ::close(fd);
+        return kept;
+    }
+    return false;
+}
+
+// An exclusive lock on a directory for as long as it lives: writers of files in it take turns.
+class DirectoryLock final {
+public:
+    explicit DirectoryLock(const std::string& directory)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_); // closing releases the lock
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+Contents read(const std::string& path) {
+    Contents contents;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return contents; // nothing can be there
+        contents.state = State::Unreadable;
+        contents.error = errno;
+        return contents;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            contents.state = State::Unreadable;
+            contents.error = errno;
+            ::close(fd);
+            return contents;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    auto parsed = nlohmann::json::parse(bytes, nullptr, false);
+    if (parsed.is_object()) {
+        contents.state = State::Object;
+        contents.object = std::move(parsed);
+    } else {
+        contents.state = State::Corrupt;
+        contents.bytes = std::move(bytes);
+    }
+    return contents;
+}
+
+std::string target(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string link(4096, '\0');
+        const auto n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return current;
+        link.resize(static_cast<std::size_t>(n));
+        current = link.starts_with('/') ? link : directoryOf(current) + "/" + link;
+    }
+    return current;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+    const auto file = target(path);
+    const auto directory = directoryOf(file);
+    const auto prefix = temporaryPrefix(file);
+    const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    {
+        ProcDirectory entries(dir, ".");
+        for (auto name = entries.next(); !name.empty(); name = entries.next()) {
+            if (!name.starts_with(prefix)) continue;
+            const auto rest = name.substr(prefix.size()); // PID.XXXXXX
+            const auto dot = rest.find('.');
+            if (dot == std::string_view::npos || rest.size() - dot - 1 != 6) continue;
+            pid_t pid = 0;
+            const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+            if (ec != std::errc{} || end != rest.data() + dot || pid <= 0) continue;
+            if (::kill(pid, 0) == 0 || errno == EPERM) continue; // its writer may still be at it
+            ::unlinkat(dir, std::string(name).c_str(), 0);
+        }
+    }
+    ::close(dir);
+}
+
+Outcome write(const std::string& path, const std::set<std::string>& keys,
+              const nlohmann::json& latest) {
+    const auto file = target(path);
+    const auto directory = directoryOf(file);
+    if (!makeDirectories(directory)) return Outcome::Failed;
+    const DirectoryLock lock(directory);
+    if (lock.fd() < 0) return Outcome::Failed;
+
+    auto current = read(file);
+    nlohmann::json object = nlohmann::json::object();
+    switch (current.state) {
+    case State::Unreadable:
+        return Outcome::LeftAlone;
+    case State::Corrupt:
+        // Its keys cannot be told apart any more: keep the bytes, write every known key.
+        if (!keepCorruptCopy(path, current.bytes)) return Outcome::Failed;
+        object = latest;
+        break;
+    case State::Object:
+        object = std::move(current.object);
+        break;
+    case State::Missing:
+        break;
+    }
+    for (const auto& key : keys) {
+        const auto value = latest.find(key);
+        if (value != latest.end()) object[key] = *value;
+    }
+
+    std::string temporary =
+        directory + "/" + temporaryPrefix(file) + std::to_string(::getpid()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return Outcome::Failed;
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    const auto text = object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return Outcome::Failed;
+    }
+    ::fsync(lock.fd()); // the rename itself reaches the disk with the directory
+    return Outcome::Written;
+}
+
+} // namespace tarnwick::DefaultsFile

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+// The settings file on disk: what it holds now, and writing changed keys over it. Every write
+// re-reads the file under a lock on its directory and replaces only the keys it was given,
+// atomically (a temporary file beside it, fsync, rename), so other writers' and hand edits'
+// keys survive and a crash leaves the old file or the new one. A symbolic link stays a link: its
+// target is what gets replaced.
+namespace tarnwick::DefaultsFile {
+
+enum class State {
+    Missing,    // nothing there yet
+    Object,     // a JSON object
+    Corrupt,    // readable, but not a JSON object
+    Unreadable, // there, but it cannot be read: never written over
+};
+
+struct Contents {
+    State state = State::Missing;
+    nlohmann::json object = nlohmann::json::object();
+    std::string bytes; // what a corrupt file held
+    int error = 0;     // errno of an unreadable file
+};
+
+Contents read(const std::string& path);
+
+// Where path's chain of symbolic links ends; path itself when it is no link.
+std::string target(const std::string& path);
+
+// Removes the temporary files of writers that died mid-write (their process is gone).
+void removeStaleTemporaries(const std::string& path);
+
+enum class Outcome { Written, Failed, LeftAlone };
+
+// Writes the given keys, with their values in latest, over what the file holds now. A corrupt
+// file is first kept as path.bad (or path.bad.1, .2, ... when that is taken) and then replaced by
+// latest as a whole. An unreadable file is left alone.
+Outcome write(const std::string& path, const std::set<std::string>& keys,
+              const nlohmann::json& latest);
+
+} // namespace tarnwick::DefaultsFile
