@@ -29,13 +29,15 @@ struct Outcome {
 class CommandLine : public ::testing::Test {
 protected:
     Outcome tarnwick(std::vector<std::string> arguments,
-                     const std::vector<std::string>& environment = {}) const {
+                     const std::vector<std::string>& extraEnvironment = {}) const {
         arguments.insert(arguments.begin(), TARNWICK_CLI);
         ChildProcess::Options options;
         options.withErrors = true;
         options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
         options.environment.insert(options.environment.end(), environment.begin(),
                                    environment.end());
+        options.environment.insert(options.environment.end(), extraEnvironment.begin(),
+                                   extraEnvironment.end());
         ChildProcess process(arguments, options);
         auto output = process.readAll();
         return {process.wait(), std::move(output)};
