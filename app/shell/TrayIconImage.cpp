@@ -1,28 +1,17 @@
 #include "TrayIconImage.h"
 
 #include "Brand.h"
+#include "CountGlyphs.h"
 #include "Symbols.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 namespace tarnwick {
 
 namespace {
 
 const Brand::Colors idleColors{QColor(160, 160, 168), QColor(104, 104, 114)};
-
-QFont countFont(qreal pixels) {
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(qMax(6, qFloor(pixels)));
-    font.setWeight(QFont::Bold);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
 
 } // namespace
 
@@ -62,20 +51,20 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
         const auto text = countText(*count);
         // Small icons give the number more of their room: it has to be read at 16 pixels.
         const qreal height = s <= 16 ? s * 0.66 : s * 0.56;
-        qreal fontSize = height * (text.size() > 2 ? 0.72 : 0.9);
-        auto font = countFont(fontSize);
-        // "99+" is the widest text; it shrinks until it fits the icon's width.
-        while (fontSize > 6 && QFontMetricsF(font).horizontalAdvance(text) > s * 0.94)
-            font = countFont(fontSize -= 0.5);
-        QFontMetricsF metrics(font);
-        const qreal width = qMin(s, qMax(height, metrics.horizontalAdvance(text) + s * 0.14));
+        const qreal padding = s * 0.14;
+        // "99+" is the widest text; its glyphs shrink until it fits the icon's width.
+        qreal glyphs = height * 0.64;
+        const qreal room = s * 0.96 - padding;
+        if (CountGlyphs::width(text, glyphs) > room)
+            glyphs *= room / CountGlyphs::width(text, glyphs);
+        const qreal textWidth = CountGlyphs::width(text, glyphs);
+        const qreal width = qMin(s, qMax(height, textWidth + padding));
         const QRectF pill(s - width, s - height, width, height);
         painter.setPen(QPen(Qt::white, s <= 16 ? 0.75 : qMax(1.0, s / 22)));
         painter.setBrush(QColor(28, 28, 30, 235));
         painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), height / 2, height / 2);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(pill, Qt::AlignCenter, text);
+        const QPointF origin(pill.center().x() - textWidth / 2, pill.center().y() - glyphs / 2);
+        painter.fillPath(CountGlyphs::path(text, glyphs).translated(origin), Qt::white);
     }
 
     if (hasDot) {

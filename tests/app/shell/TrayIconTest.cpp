@@ -1,8 +1,10 @@
 #include "Brand.h"
+#include "CountGlyphs.h"
 #include "PopupPlacement.h"
 #include "TrayIconImage.h"
 #include "TrayMenu.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace tarnwick;
@@ -73,6 +75,43 @@ private slots:
         // Three characters still fit inside the icon.
         const auto image = TrayIconImage{true, 250, false, {}}.draw(16);
         QCOMPARE(image.size(), QSize(16, 16));
+    }
+
+    void everyDigitReadsApartAtSixteenPixels() {
+        // The pill of a one-digit count at 16 px, digit by digit: each shows white strokes, and
+        // no two digits come out as the same picture.
+        std::vector<QImage> digits;
+        for (int n = 0; n <= 9; ++n) {
+            const auto image = TrayIconImage{true, n == 0 ? 10 : n, false, {}}.draw(16);
+            const QRect pill(5, 5, 11, 11);
+            QVERIFY2(count(image, pill, Qt::white, 120) >= 4, qPrintable(QString::number(n)));
+            digits.push_back(image.copy(pill));
+        }
+        for (std::size_t a = 0; a < digits.size(); ++a)
+            for (std::size_t b = a + 1; b < digits.size(); ++b)
+                QVERIFY2(digits[a] != digits[b], qPrintable(QString("%1 %2").arg(a).arg(b)));
+        // Strokes stay inside the advance they claim; "+" is narrower than a digit.
+        for (const auto* text : {"0", "7", "42", "99+"}) {
+            const auto bounds = CountGlyphs::path(text, 10).boundingRect();
+            QVERIFY(bounds.left() >= -0.01 && bounds.top() >= -0.01 && bounds.bottom() <= 10.01);
+            QVERIFY(bounds.right() <= CountGlyphs::width(text, 10) + 0.01);
+        }
+        QVERIFY(CountGlyphs::width("+", 10) < CountGlyphs::width("8", 10));
+        QVERIFY(CountGlyphs::path("x", 10).isEmpty());
+        if (const auto dir = qEnvironmentVariable("TARNWICK_ARTIFACTS"); !dir.isEmpty()) {
+            // A contact sheet to look at: counts 1 to 12 and 99+ at each tray size, enlarged.
+            QImage sheet(13 * 52, 3 * 52, QImage::Format_ARGB32_Premultiplied);
+            sheet.fill(QColor(60, 60, 60));
+            QPainter painter(&sheet);
+            const int counts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 42, 86, 250};
+            const int sizes[] = {16, 22, 24};
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 13; ++col)
+                    painter.drawImage(QRect(col * 52 + 2, row * 52 + 2, 48, 48),
+                                      TrayIconImage{true, counts[col], false, {}}.draw(sizes[row]));
+            painter.end();
+            sheet.save(dir + "/tray-counts.png");
+        }
     }
 
     void menuItemForItem() {
