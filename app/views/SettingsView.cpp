@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "Fonts.h"
+#include "SecondaryLabel.h"
 #include "FormSection.h"
 #include "LaunchAtLogin.h"
 #include "Preferences.h"
@@ -15,19 +16,6 @@
 #include <QVBoxLayout>
 
 namespace tarnwick {
-
-namespace {
-
-QLabel* secondaryLabel(const QString& text, qreal size, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Fonts::sized(size));
-    auto palette = label->palette();
-    palette.setColor(QPalette::WindowText, Tint::secondary(palette));
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent)
     : QWidget(parent), prefs_(prefs), updater_(updater) {

@@ -4,6 +4,7 @@
 #include "Brand.h"
 #include "FeatureRow.h"
 #include "Fonts.h"
+#include "SecondaryLabel.h"
 #include "LaunchAtLogin.h"
 #include "SymbolView.h"
 #include "Tint.h"
@@ -29,15 +30,6 @@ void addCentred(QVBoxLayout* layout, QWidget* widget, int width) {
     line->addWidget(widget);
     line->addStretch(1);
     layout->addLayout(line);
-}
-
-QLabel* secondaryLabel(const QString& text, qreal size, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Fonts::sized(size));
-    auto palette = label->palette();
-    palette.setColor(QPalette::WindowText, Tint::secondary(palette));
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Skipped, with the reason, when the engine cannot run on this machine.
 #include "ChildProcess.h"
 #include "EngineUser.h"
+#include "FreePort.h"
 #include "TemporaryDirectory.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ListenerScanner.h"
@@ -37,18 +38,6 @@ Outcome engine(const std::string& directory, const std::string& verb,
     ChildProcess script(arguments, options);
     auto output = script.readAll(std::chrono::minutes(5));
     return {script.wait(std::chrono::minutes(5)), std::move(output)};
-}
-
-std::uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 class DockerEngine : public ::testing::Test {

@@ -3,6 +3,7 @@
 // engine row and stop a container's port through the engine, never by signalling a helper.
 // Skipped, with the reason, where the user or the engine cannot be had.
 #include "EngineUser.h"
+#include "FreePort.h"
 #include "TemporaryDirectory.h"
 #include "tarnwick/ListenerScanner.h"
 #include "tarnwick/ProcessReader.h"
@@ -21,18 +22,6 @@
 using namespace tarnwick;
 
 namespace {
-
-std::uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The body of GET / on a loopback port, empty when nothing answers.
 std::string fetch(std::uint16_t port) {
