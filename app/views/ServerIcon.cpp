@@ -2,6 +2,7 @@
 
 #include "BadgeView.h"
 #include "Fonts.h"
+#include "tarnwick/ServerScanner.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -23,10 +24,12 @@ ServerIcon::ServerIcon(const Server& server, QWidget* parent) : QWidget(parent) 
 
 void ServerIcon::setServer(const Server& server) {
     const auto badge = symbol(server);
-    if (kind_ == server.kind && symbol_ == badge) return;
+    const bool engine = ServerScanner::isEngine(server);
+    if (kind_ == server.kind && symbol_ == badge && isEngine_ == engine) return;
     kind_ = server.kind;
     symbol_ = badge;
-    appIcon_ = server.kind.app() ? appIcon(*server.kind.app()) : QIcon();
+    isEngine_ = engine;
+    appIcon_ = server.kind.app() && !engine ? appIcon(*server.kind.app()) : QIcon();
     update();
 }
 
@@ -37,6 +40,7 @@ void ServerIcon::setOpacity(qreal opacity) {
 }
 
 QString ServerIcon::symbol(const Server& server) {
+    if (ServerScanner::isEngine(server)) return QStringLiteral("shippingbox.fill");
     if (!server.isWeb()) return QStringLiteral("cylinder.split.1x2.fill");
     if (server.command == "ssh tunnel" || server.title == "ssh tunnel")
         return QStringLiteral("arrow.left.arrow.right");
@@ -55,7 +59,7 @@ void ServerIcon::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
     if (!kind_) return;
-    if (const auto* app = kind_->app()) {
+    if (const auto* app = kind_->app(); app && !isEngine_) {
         if (!appIcon_.isNull()) {
             appIcon_.paint(&painter, rect());
             return;
@@ -71,8 +75,10 @@ void ServerIcon::paintEvent(QPaintEvent*) {
         return;
     }
     BadgeView::paint(painter, QRectF(1, 1, badgeSide, badgeSide), badgeRadius,
-                     kind_->isDatabase() ? Brand::databaseColors() : Brand::serverColors(), symbol_,
-                     badgeSymbol, devicePixelRatioF());
+                     isEngine_             ? Brand::containerColors()
+                     : kind_->isDatabase() ? Brand::databaseColors()
+                                           : Brand::serverColors(),
+                     symbol_, badgeSymbol, devicePixelRatioF());
 }
 
 } // namespace tarnwick

@@ -8,7 +8,8 @@
 namespace tarnwick {
 
 // The 28-pixel square at the start of a server row: an app's own icon, else a badge on a brand
-// gradient with a symbol saying what the server is.
+// gradient with a symbol saying what the server is. A container engine's row (its helpers, or
+// its socket alone) has no app of its own to show: it gets the containers' badge.
 class ServerIcon final : public QWidget {
     Q_OBJECT
 public:
@@ -18,7 +19,8 @@ public:
 
     void setServer(const Server& server);
     void setOpacity(qreal opacity);
-    // The badge's symbol: a cylinder for databases, arrows for an ssh tunnel, else code.
+    // The badge's symbol: a box for a container engine, a cylinder for databases, arrows for an
+    // ssh tunnel, else code.
     static QString symbol(const Server& server);
     // The app's icon from its theme name or image file; a null icon when there is none.
     static QIcon appIcon(const ServerKind::App& app);
@@ -29,6 +31,7 @@ protected:
 private:
     std::optional<ServerKind> kind_;
     QString symbol_; // the badge's; unused for apps
+    bool isEngine_ = false;
     QIcon appIcon_;
     qreal opacity_ = 1.0;
 };

@@ -128,6 +128,27 @@ private slots:
         QCOMPARE(ServerIcon::symbol(db), QString("cylinder.split.1x2.fill"));
         QCOMPARE(ServerIcon::symbol(testServer(4, {1}, ServerKind::system())),
                  QString("chevron.left.forwardslash.chevron.right"));
+
+        // A container engine's row, made of its helpers or of its socket alone, has no app icon
+        // of its own: it shows the containers' blue box. An app that runs containers keeps its
+        // own icon.
+        auto helpers =
+            testServer(5, {8080}, ServerKind::app("Podman", "/usr/bin/rootlessport", true));
+        auto socketOnly =
+            testServer(6, {5432}, ServerKind::app("Docker", "/run/docker.sock", true));
+        socketOnly.containers = {testContainer("c", {5432})};
+        socketOnly.containers[0].socket = "/run/docker.sock";
+        auto desktop = testServer(7, {9000}, ServerKind::app("Docker Desktop", "/x.desktop", true));
+        desktop.containers = {testContainer("d", {9000})};
+        QCOMPARE(ServerIcon::symbol(helpers), QString("shippingbox.fill"));
+        QCOMPARE(ServerIcon::symbol(socketOnly), QString("shippingbox.fill"));
+        QVERIFY(ServerIcon::symbol(desktop) != QString("shippingbox.fill"));
+        for (const auto& engine : {helpers, socketOnly}) {
+            ServerIcon icon(engine);
+            const auto image = icon.grab().toImage();
+            QVERIFY(distance(image.pixelColor(6, 6), Brand::containerColors()[0]) < 60);
+            QVERIFY(distance(image.pixelColor(22, 22), Brand::containerColors()[1]) < 60);
+        }
     }
 
     void serverRowDrawsBadgeAndHover() {
