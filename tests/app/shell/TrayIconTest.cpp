@@ -4,6 +4,7 @@
 #include "TrayIconImage.h"
 #include "TrayMenu.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -110,7 +111,8 @@ private slots:
                     painter.drawImage(QRect(col * 52 + 2, row * 52 + 2, 48, 48),
                                       TrayIconImage{true, counts[col], false, {}}.draw(sizes[row]));
             painter.end();
-            sheet.save(dir + "/tray-counts.png");
+            QDir().mkpath(dir);
+            QVERIFY(sheet.save(dir + "/tray-counts.png"));
         }
     }
 
