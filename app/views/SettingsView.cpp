@@ -2,10 +2,10 @@
 
 #include "AppIcon.h"
 #include "Fonts.h"
-#include "SecondaryLabel.h"
 #include "FormSection.h"
 #include "LaunchAtLogin.h"
 #include "Preferences.h"
+#include "SecondaryLabel.h"
 #include "Switch.h"
 #include "Tint.h"
 #include "Updater.h"

@@ -4,8 +4,8 @@
 #include "Brand.h"
 #include "FeatureRow.h"
 #include "Fonts.h"
-#include "SecondaryLabel.h"
 #include "LaunchAtLogin.h"
+#include "SecondaryLabel.h"
 #include "SymbolView.h"
 #include "Tint.h"
 

@@ -5,7 +5,8 @@
 
 namespace tarnwick {
 
-// A directory read with readdir, opened relative to a directory descriptor and closed on scope exit.
+// A directory read with readdir, opened relative to a directory descriptor and closed on scope
+// exit.
 class ProcDirectory final {
 public:
     ProcDirectory(int dirFd, const char* path);
