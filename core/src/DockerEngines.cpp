@@ -50,6 +50,13 @@ std::optional<Peer> peerOf(const std::string& socket) {
     return peer;
 }
 
+// /proc/PID/comm: the process name, newline-terminated; readable for any user's process.
+std::optional<std::string> commOf(pid_t pid, const ProcRoot& root) {
+    auto comm = FileRead::contents(root.fd(), ProcRoot::relative(pid, "comm").c_str(), 64);
+    if (comm && !comm->empty() && comm->back() == '\n') comm->pop_back();
+    return comm;
+}
+
 // The engine's daemon among the processes of uid, for a socket a service manager holds: dockerd,
 // or podman running its API service.
 std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const ProcRoot& root) {
@@ -62,10 +69,8 @@ std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const Proc
         const std::string entry(name);
         struct stat info {};
         if (::fstatat(root.fd(), entry.c_str(), &info, 0) != 0 || info.st_uid != uid) continue;
-        // /proc/PID/comm: the process name, newline-terminated.
-        auto comm = FileRead::contents(root.fd(), ProcRoot::relative(pid, "comm").c_str(), 64);
+        const auto comm = commOf(pid, root);
         if (!comm) continue;
-        if (!comm->empty() && comm->back() == '\n') comm->pop_back();
         if (!podman && *comm == "dockerd") return pid;
         if (podman && *comm == "podman") {
             const auto arguments = ProcessReader::arguments(pid, root);
@@ -107,6 +112,12 @@ std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
 }
 
 } // namespace
+
+std::string engineNameOfProcess(std::string_view comm) {
+    if (comm == "podman") return "Podman";
+    if (comm == "dockerd") return "Docker";
+    return {};
+}
 
 std::string engineName(std::string_view versionBody) {
     const auto json = nlohmann::json::parse(versionBody, nullptr, false);
@@ -157,6 +168,10 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
             if (peer)
                 engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
                                              ProcRoot::system());
+            // An engine too busy to answer in time is still known by the program serving it.
+            if (engine.name.empty() && engine.daemon)
+                engine.name =
+                    engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
         }
         result.push_back(std::move(engine));
     }

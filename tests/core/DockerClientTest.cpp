@@ -398,6 +398,15 @@ TEST(DockerClientEngines, NamesTheEngineFromItsVersion) {
         EXPECT_EQ(DockerClient::engineName(body), name) << body;
 }
 
+TEST(DockerClientEngines, NamesAnEngineThatDoesNotAnswerByItsProgram) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"podman", "Podman"}, {"dockerd", "Docker"}, {"systemd", ""},
+        {"conmon", ""},       {"podmanx", ""},       {"", ""},
+    };
+    for (const auto& [comm, name] : cases)
+        EXPECT_EQ(DockerClient::engineNameOfProcess(comm), name) << comm;
+}
+
 TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
     // The stand-in answers every request alike: its /version names no engine, so "Docker".
     FakeEngine engine(ok(twoContainers));

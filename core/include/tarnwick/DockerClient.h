@@ -52,6 +52,10 @@ std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
 // "Podman" when a /version reply names a Podman component or platform, else "Docker".
 std::string engineName(std::string_view versionBody);
 
+// The engine a serving process stands for, by its name (/proc/PID/comm): "Podman" for podman,
+// "Docker" for dockerd, empty for any other program.
+std::string engineNameOfProcess(std::string_view comm);
+
 // The process that serves a Unix socket, from the peer credentials of a connection to it. When
 // a service manager holds the socket for a socket-activated engine, the credentials are the
 // manager's: the engine's daemon among the socket owner's processes is taken instead.
