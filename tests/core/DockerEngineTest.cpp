@@ -24,20 +24,11 @@ using namespace tarnwick;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output; // standard output and standard error together
-};
-
 // The engine script with a verb, the suite's state directory and the verb's arguments.
-Outcome engine(const std::string& directory, const std::string& verb,
-               std::vector<std::string> arguments = {}) {
+EngineUser::Outcome engine(const std::string& directory, const std::string& verb,
+                           std::vector<std::string> arguments = {}) {
     arguments.insert(arguments.begin(), {"bash", TARNWICK_ENGINE_SCRIPT, verb, directory});
-    ChildProcess::Options options;
-    options.withErrors = true;
-    ChildProcess script(arguments, options);
-    auto output = script.readAll(std::chrono::minutes(5));
-    return {script.wait(std::chrono::minutes(5)), std::move(output)};
+    return EngineUser::run(arguments);
 }
 
 class DockerEngine : public ::testing::Test {
@@ -52,10 +43,7 @@ protected:
             failure = "engine did not come up (" + std::to_string(up.status) + "): " + up.output;
         } else {
             // The socket path is the last line; the image build may print before it.
-            auto output = up.output;
-            while (!output.empty() && output.back() == '\n')
-                output.pop_back();
-            socket = output.substr(output.rfind('\n') + 1);
+            socket = EngineUser::lastLine(up.output);
         }
     }
 

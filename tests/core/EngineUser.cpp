@@ -14,6 +14,12 @@ Outcome run(const std::vector<std::string>& arguments, std::chrono::milliseconds
     return {process.wait(timeout), std::move(output)};
 }
 
+std::string lastLine(std::string output) {
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output.substr(output.rfind('\n') + 1); // npos + 1: the whole text
+}
+
 std::optional<std::string> name(std::string& whyNot) {
     if (::getuid() != 0) {
         whyNot = "acting as another user needs root";
@@ -24,9 +30,7 @@ std::optional<std::string> name(std::string& whyNot) {
         whyNot = made.output;
         return std::nullopt;
     }
-    while (!made.output.empty() && made.output.back() == '\n')
-        made.output.pop_back();
-    return made.output.substr(made.output.rfind('\n') + 1);
+    return lastLine(std::move(made.output));
 }
 
 Outcome as(const std::string& user, const std::vector<std::string>& environment,

@@ -18,6 +18,9 @@ struct Outcome {
 Outcome run(const std::vector<std::string>& arguments,
             std::chrono::milliseconds timeout = std::chrono::minutes(5));
 
+// The last line of a command's output: where the engine and user scripts print their result.
+std::string lastLine(std::string output);
+
 // The user's name, made when missing; absent with the reason when it cannot be had here.
 std::optional<std::string> name(std::string& whyNot);
 

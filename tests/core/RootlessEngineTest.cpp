@@ -72,11 +72,8 @@ protected:
         } else if (up.status != 0) {
             failure = "engine did not come up (" + std::to_string(up.status) + "): " + up.output;
         } else {
-            auto output = up.output;
-            while (!output.empty() && output.back() == '\n')
-                output.pop_back();
-            const auto socket = output.substr(output.rfind('\n') + 1);
-            std::filesystem::create_symlink(socket, home + "/.docker/run/docker.sock");
+            std::filesystem::create_symlink(EngineUser::lastLine(up.output),
+                                            home + "/.docker/run/docker.sock");
         }
     }
 
