@@ -27,7 +27,6 @@ public:
     explicit DetailsLine(QWidget* parent = nullptr);
 
     void setContent(const Content& content);
-    const Content& content() const { return content_; }
     // Where each part is drawn at the current width; empty rectangles for parts not shown.
     struct Layout {
         QRect lead, dot, uptime, symbol;

@@ -85,8 +85,7 @@ std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const Proc
 // the service manager, systemd or the user's systemd --user, which hands it to the daemon) the
 // daemon itself when it runs.
 pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot& root) {
-    const auto holder = ProcessReader::read(peer.pid, root);
-    if (holder && holder->name == "systemd")
+    if (commOf(peer.pid, root) == "systemd")
         if (const auto daemon = daemonOf(peer.uid, engineName, root)) return *daemon;
     return peer.pid;
 }

@@ -87,8 +87,11 @@ std::vector<Listener> listeners(pid_t pid, const ProcRoot& root) {
 }
 
 std::vector<Listener> scan(std::uint32_t uid, const ProcRoot& root) {
+    return scan(uid, SocketTables::listening(root), root);
+}
+
+std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, const ProcRoot& root) {
     std::vector<Listener> all;
-    const auto table = SocketTables::listening(root);
     if (table.empty()) return all;
     forEachCandidate(uid, root, [&](pid_t pid) {
         auto own = listeners(pid, table, root);

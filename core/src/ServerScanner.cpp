@@ -19,12 +19,14 @@ void sortByPort(std::vector<Server>& servers) {
 std::vector<Server> scan(const std::string& home, bool containers,
                          const Cancellation* cancellation) {
     const auto apps = DesktopIndex::current();
-    auto list = servers(ListenerScanner::scan(::getuid()), home, ::getpid(), ProcRoot::system(),
-                        Describer::fileExists, *apps);
+    // One socket table serves both the listeners and the engines' reachability.
+    auto listening = SocketTables::listening();
+    auto list = servers(ListenerScanner::scan(::getuid(), listening), home, ::getpid(),
+                        ProcRoot::system(), Describer::fileExists, *apps);
     if (!containers) return withEngines(std::move(list), {});
     return withEngines(std::move(list),
                        DockerClient::engines(DockerClient::socketPaths(home), cancellation),
-                       SocketTables::listening());
+                       listening);
 }
 
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,

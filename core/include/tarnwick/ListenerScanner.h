@@ -16,6 +16,10 @@ namespace tarnwick::ListenerScanner {
 // Every listening TCP socket of every process whose effective user is uid, in /proc order.
 std::vector<Listener> scan(std::uint32_t uid, const ProcRoot& root = ProcRoot::system());
 
+// The same, from a socket table the caller read for this scan.
+std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table,
+                           const ProcRoot& root = ProcRoot::system());
+
 // The pids whose effective user is uid, in /proc order.
 std::vector<pid_t> userProcessIDs(std::uint32_t uid, const ProcRoot& root = ProcRoot::system());
 
