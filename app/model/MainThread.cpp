@@ -5,8 +5,9 @@ namespace tarnwick::MainThread {
 namespace {
 
 std::mutex& gate() {
-    static std::mutex mutex;
-    return mutex;
+    // Never destroyed: a scan left running at quit may post its result after main() returns.
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 QCoreApplication* current = nullptr; // under gate()

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <iostream>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
@@ -20,10 +21,20 @@ namespace {
 // A pool whose tasks outlived the store's wait at quit: never destroyed (that would wait for
 // them), and kept reachable so its threads can finish quietly while the program ends.
 void abandonPool(QThreadPool* pool) {
+    // Never destroyed either: a thread of one of these pools may outlive main().
     static auto* abandoned = new std::vector<QThreadPool*>;
-    static std::mutex mutex;
-    const std::lock_guard lock(mutex);
+    static auto* mutex = new std::mutex;
+    const std::lock_guard lock(*mutex);
     abandoned->push_back(pool);
+}
+
+QThreadPool* makeScanPool() {
+    // Scans run one at a time on their own thread, niced so a scan never competes with what the
+    // user is doing. On Linux a nice value is per thread and cannot be raised back by an
+    // ordinary user, so these threads are kept apart from the container actions.
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    return pool;
 }
 
 void lowerThisThreadsPriority() {
@@ -39,12 +50,10 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
       servers_(this, preview.value_or(std::vector<Server>{})), stopping_(this, {}),
       stubborn_(this, {}), busyContainers_(this, {}),
       networkAddress_(this, preview ? std::optional<std::string>(previewAddress) : std::nullopt),
-      isLive_(!preview), scanPool_(new QThreadPool), actionPool_(new QThreadPool) {
-    // Scans run one at a time on their own thread, niced so a scan never competes with what the
-    // user is doing. On Linux a nice value is per thread and cannot be raised back by an
-    // ordinary user, so these threads are kept apart from the container actions.
-    scanPool_->setMaxThreadCount(1);
+      isLive_(!preview), scanPool_(makeScanPool()), actionPool_(new QThreadPool) {
     actionPool_->setMaxThreadCount(8);
+    scanLimit_.setSingleShot(true);
+    connect(&scanLimit_, &QTimer::timeout, this, &PortStore::abandonScan);
 
     // A change of what is hidden or shown redraws the visible list at once. Each subscription
     // delivers its current value now; those first two are not changes.
@@ -88,25 +97,44 @@ void PortStore::refresh() {
 
 void PortStore::startScan(bool withContainers) {
     isScanning_ = true;
+    const auto number = ++scanNumber_;
+    scanLimit_.start(services_.scanLimit);
     QPointer<PortStore> store(this);
-    auto* task = QRunnable::create([store, withContainers, home = services_.home,
+    auto* task = QRunnable::create([store, number, withContainers, home = services_.home,
                                     scan = services_.scan, address = services_.networkAddress] {
         lowerThisThreadsPriority();
         auto list = scan(home(), withContainers);
         auto lan = address();
         // A scan reads thousands of small records and frees them: give the pages back.
         ::malloc_trim(0);
-        onMainThread(
-            [store, list = std::move(list), lan = std::move(lan), withContainers]() mutable {
-                if (store) store->apply(std::move(list), std::move(lan), withContainers);
-            });
+        onMainThread([store, number, list = std::move(list), lan = std::move(lan),
+                      withContainers]() mutable {
+            // A scan given up on may still end: its result is not the one awaited.
+            if (store && number == store->scanNumber_ && store->isScanning_)
+                store->apply(std::move(list), std::move(lan), withContainers);
+        });
     });
     scanPool_->start(task);
+}
+
+void PortStore::abandonScan() {
+    if (!isScanning_) return;
+    if (abandonedScans_++ == 0)
+        std::cerr << "tarnwick-tray: a scan did not finish within "
+                  << services_.scanLimit.count() / 1000.0
+                  << " s; it is left to end on its own and scans go on on a fresh worker\n"
+                  << std::flush;
+    ++scanNumber_;
+    abandonPool(scanPool_);
+    scanPool_ = makeScanPool();
+    isScanning_ = false;
+    startScan(isPanelOpen_);
 }
 
 void PortStore::apply(std::vector<Server> list, std::optional<std::string> address,
                       bool withContainers) {
     isScanning_ = false;
+    scanLimit_.stop();
     if (!withContainers) {
         // The engines were not asked: each server keeps the containers it had, by pid.
         for (auto& server : list) {

@@ -44,6 +44,8 @@ public:
     Preferences& prefs() const { return prefs_; }
     bool isLive() const { return isLive_; }
     bool isScanning() const { return isScanning_; }
+    // Scans given up because they ran past the limit.
+    int abandonedScans() const { return abandonedScans_; }
     bool isPanelOpen() const { return isPanelOpen_; }
     // The running timer's interval in ms; 0 before the first scheduleTimer.
     int timerInterval() const { return timer_ ? timer_->interval() : 0; }
@@ -84,6 +86,7 @@ signals:
 
 private:
     void startScan(bool withContainers);
+    void abandonScan();
     void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
     void run(const Container& container, std::function<bool(const Container&)> action);
     void after(double seconds, std::function<void()> step);
@@ -100,6 +103,9 @@ private:
     bool isPanelOpen_ = false;
     bool isChangePosted_ = false;
     QTimer* timer_ = nullptr;
+    QTimer scanLimit_;             // runs while a scan does
+    std::uint64_t scanNumber_ = 0; // the scan whose result is awaited
+    int abandonedScans_ = 0;
     QThreadPool* scanPool_;   // one niced thread
     QThreadPool* actionPool_; // container actions, one per container at a time
 };

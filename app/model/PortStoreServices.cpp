@@ -36,6 +36,7 @@ PortStoreServices PortStoreServices::system() {
         },
         Desktop::system(),
         [cancellation] { cancellation->cancel(); },
+        std::chrono::milliseconds(10000),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "tarnwick/Server.h"
 #include "tarnwick/Timestamp.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct PortStoreServices {
     Desktop desktop;
     // Ends the engine exchanges in flight at once and refuses new ones: the store is going.
     std::function<void()> abandon;
+    // How long a scan may run before the store gives up on it and scans again on a fresh
+    // worker: a scan stuck in a call that never returns must not freeze the list.
+    std::chrono::milliseconds scanLimit{10000};
 
     // The real scanner, stopper, engine client, clock and desktop.
     static PortStoreServices system();

@@ -14,19 +14,23 @@ namespace tarnwick {
 namespace {
 
 // A Wayland client cannot place its own popup next to the tray icon; XWayland can. The user's
-// own QT_QPA_PLATFORM always wins.
-void preferX11UnderWayland() {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+// own QT_QPA_PLATFORM always wins. Returns whether the choice was made here.
+bool preferX11UnderWayland() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return false;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
-        return;
+        return false;
     qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
 }
 
 } // namespace
 
 int TarnwickApp::main(int argc, char** argv) {
-    preferX11UnderWayland();
+    const bool choseX11 = preferX11UnderWayland();
     QApplication application(argc, argv);
+    // The platform is chosen once the application exists; the browser, the file manager and a
+    // relaunched copy get the environment the user gave Tarnwick.
+    if (choseX11) qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationVersion(QString::fromStdString(BuildInfo::text()));
     QApplication::setDesktopFileName(QString::fromUtf8(

@@ -8,7 +8,6 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,10 +95,8 @@ void ContainerRow::activate() {
     store_.open(container_);
 }
 
-void ContainerRow::openMenu(const QPoint& globalPosition) {
-    QMenu menu(this);
-    fillMenu<RowAction>(menu, content().menu, [this](const RowMenuEntry& e) { run(e); });
-    menu.exec(globalPosition);
+std::vector<RowMenuEntry> ContainerRow::menuEntries() const {
+    return content().menu;
 }
 
 void ContainerRow::run(const RowMenuEntry& entry) {

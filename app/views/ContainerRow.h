@@ -30,12 +30,12 @@ public:
     bool isCopied() const { return isCopied_; }
     ContainerRowContent content() const;
     RowTrailing* trailing() const { return trailing_; }
-    void run(const RowMenuEntry& entry);
+    std::vector<RowMenuEntry> menuEntries() const override;
+    void run(const RowMenuEntry& entry) override;
 
 protected:
     void hoverChanged() override;
     void activate() override;
-    void openMenu(const QPoint& globalPosition) override;
 
 private:
     void render();

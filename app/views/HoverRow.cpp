@@ -2,7 +2,10 @@
 
 #include "Tint.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +25,13 @@ void HoverRow::setHovered(bool hovered) {
     isHovered_ = hovered;
     update();
     hoverChanged();
+}
+
+void HoverRow::syncHover() {
+    // The widget the pointer is over: not this row when a menu or another window covers it, or
+    // when the row is scrolled out of sight or on its way out.
+    const auto* under = isVisible() ? QApplication::widgetAt(QCursor::pos()) : nullptr;
+    setHovered(under && (under == this || isAncestorOf(under)));
 }
 
 void HoverRow::enterEvent(QEnterEvent*) {
@@ -50,7 +60,20 @@ void HoverRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void HoverRow::contextMenuEvent(QContextMenuEvent* event) {
-    openMenu(event->globalPos());
+    showMenu(event->globalPos());
+}
+
+void HoverRow::showMenu(const QPoint& globalPosition) {
+    if (menu_) menu_->close();
+    // On the heap and shown without a nested event loop: a refresh may retire this row while
+    // the menu is open, and then the menu goes with it, as its child, outside any of its own
+    // events. Closing deletes it.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillMenu<RowAction>(*menu, menuEntries(), [this](const RowMenuEntry& entry) { run(entry); });
+    connect(menu, &QMenu::aboutToHide, this, &HoverRow::menuClosed, Qt::QueuedConnection);
+    menu_ = menu;
+    menu->popup(globalPosition);
 }
 
 void HoverRow::paintEvent(QPaintEvent*) {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "RowAction.h"
+
+#include <QPointer>
 #include <QWidget>
+#include <vector>
+
+class QMenu;
 
 namespace tarnwick {
 
@@ -11,13 +17,27 @@ class HoverRow : public QWidget {
     Q_OBJECT
 public:
     bool isHovered() const { return isHovered_; }
+    // Hover worked out again from where the pointer is now. Enter and leave events do not
+    // always come: a menu held the pointer, the list scrolled or rows moved under it.
+    void syncHover();
+
+    // The row's menu while it is open.
+    QMenu* menu() const { return menu_; }
+    // Opens the row's menu at a point on the screen, without waiting for it to close.
+    void showMenu(const QPoint& globalPosition);
+    // What the row's menu holds if it opens now, and what choosing one of its entries does.
+    virtual std::vector<RowMenuEntry> menuEntries() const = 0;
+    virtual void run(const RowMenuEntry& entry) = 0;
+
+signals:
+    // The row's menu has closed: the pointer may be somewhere else by now.
+    void menuClosed();
 
 protected:
     explicit HoverRow(QWidget* parent);
 
     virtual void hoverChanged() = 0;
     virtual void activate() = 0;
-    virtual void openMenu(const QPoint& globalPosition) = 0;
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -32,6 +52,7 @@ private:
 
     bool isHovered_ = false;
     bool isPressed_ = false;
+    QPointer<QMenu> menu_;
 };
 
 } // namespace tarnwick

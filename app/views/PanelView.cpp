@@ -29,6 +29,22 @@ constexpr int headerEstimate = 26;
 constexpr int marginsEstimate = 16;
 const char* const retiringProperty = "tarnwickRetiring";
 
+// Rows are told apart by their server's pid; a server without one (an engine known only by its
+// socket) by its title and path. A key met again in the same list gets a number, so every row
+// has one of its own.
+std::vector<std::string> rowKeys(const std::vector<const Server*>& servers) {
+    std::vector<std::string> keys;
+    std::map<std::string, int> seen;
+    for (const auto* server : servers) {
+        auto key = server->pid > 0
+                       ? "pid " + std::to_string(server->pid)
+                       : "title " + server->title + "\n" + server->projectPath.value_or("");
+        if (const int repeat = seen[key]++; repeat > 0) key += "\n#" + std::to_string(repeat);
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
 void setSecondary(QLabel* label, const QColor& color) {
     auto palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -62,6 +78,9 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     listLayout_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(list_);
     layout->addWidget(scroll_);
+    // A wheel scroll moves rows under a pointer that stays put: no enter or leave is sent.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &PanelView::scheduleHoverSync);
 
     appsHeader_ = new QLabel(QStringLiteral("Apps"), list_);
     appsHeader_->setFont(Fonts::sized(10.5, QFont::DemiBold));
@@ -164,17 +183,18 @@ void PanelView::scheduleRebuild() {
         Qt::QueuedConnection);
 }
 
-RowCallbacks PanelView::callbacksFor(pid_t pid, std::optional<std::string> containerID) {
+RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {
     // A row lives on while its server's title may change: the row's current title decides.
-    return {[this, pid] {
-                if (auto* row = serverRow(pid)) prefs_.toggleExpanded(row->server().title);
+    return {[this, key] {
+                if (const auto found = serverRows_.find(key); found != serverRows_.end())
+                    prefs_.toggleExpanded(found->second->server().title);
             },
-            [this, pid, containerID](const std::string& url) {
-                if (containerID) {
-                    if (auto* row = containerRow(*containerID))
-                        setPhone(PhoneTarget{row->container().title(), url});
-                } else if (auto* row = serverRow(pid)) {
-                    setPhone(PhoneTarget{row->server().title, url});
+            [this, key, isContainer](const std::string& url) {
+                if (isContainer) {
+                    if (const auto found = containerRows_.find(key); found != containerRows_.end())
+                        setPhone(PhoneTarget{found->second->container().title(), url});
+                } else if (const auto found = serverRows_.find(key); found != serverRows_.end()) {
+                    setPhone(PhoneTarget{found->second->server().title, url});
                 }
             },
             [this](std::uint16_t port) { hidePort(port); }};
@@ -198,28 +218,32 @@ void PanelView::rebuild() {
     const bool showsHeader = hasPlain && ordered.size() > firstApp;
 
     const auto& expanded = prefs_.expanded().get();
+    const auto keys = rowKeys(ordered);
     std::vector<QWidget*> wanted;
-    std::map<pid_t, ServerRow*> servers;
+    std::map<std::string, ServerRow*> servers;
     std::map<std::string, ContainerRow*> containers;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         const auto& server = *ordered[i];
+        const auto& key = keys[i];
         if (i == firstApp && showsHeader) wanted.push_back(appsHeader_);
         const bool isExpanded = expanded.contains(server.title);
-        auto found = serverRows_.find(server.pid);
+        auto found = serverRows_.find(key);
         ServerRow* row = nullptr;
         if (found != serverRows_.end()) {
             row = found->second;
             serverRows_.erase(found);
             row->setServer(server, isExpanded);
         } else {
-            row = new ServerRow(store_, server, isExpanded, callbacksFor(server.pid), list_);
+            row = new ServerRow(store_, server, isExpanded, callbacksFor(key, false), list_);
+            watch(row);
             if (animate) grow(row);
         }
-        servers[server.pid] = row;
+        servers[key] = row;
         wanted.push_back(row);
         if (!isExpanded) continue;
         for (const auto& container : server.containers) {
-            auto foundContainer = containerRows_.find(container.id);
+            const auto containerKey = key + "\n" + container.id;
+            auto foundContainer = containerRows_.find(containerKey);
             ContainerRow* containerRow = nullptr;
             if (foundContainer != containerRows_.end()) {
                 containerRow = foundContainer->second;
@@ -227,18 +251,20 @@ void PanelView::rebuild() {
                 containerRow->setContainer(container, server);
             } else {
                 containerRow = new ContainerRow(store_, container, server,
-                                                callbacksFor(server.pid, container.id), list_);
+                                                callbacksFor(containerKey, true), list_);
+                watch(containerRow);
                 if (animate) grow(containerRow);
             }
-            containers[container.id] = containerRow;
+            containers[containerKey] = containerRow;
             wanted.push_back(containerRow);
         }
     }
     // What is left was not wanted this time: it goes, shrinking away if the panel is seen.
-    for (auto& [pid, row] : serverRows_)
-        animate ? retire(row) : delete row;
-    for (auto& [id, row] : containerRows_)
-        animate ? retire(row) : delete row;
+    // Never deleted at once: this may run while one of its events is being handled.
+    for (auto& [key, row] : serverRows_)
+        animate ? retire(row) : discard(row);
+    for (auto& [key, row] : containerRows_)
+        animate ? retire(row) : discard(row);
     serverRows_ = std::move(servers);
     containerRows_ = std::move(containers);
     appsHeader_->setVisible(showsHeader);
@@ -247,6 +273,42 @@ void PanelView::rebuild() {
     empty_->setVisible(visible.empty());
     scroll_->setVisible(!visible.empty());
     fitListHeight();
+    scheduleHoverSync();
+}
+
+void PanelView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleHoverSync(); // the panel may open right under the pointer
+}
+
+void PanelView::watch(HoverRow* row) {
+    connect(row, &HoverRow::menuClosed, this, &PanelView::scheduleHoverSync);
+}
+
+void PanelView::discard(QWidget* row) {
+    listLayout_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+}
+
+void PanelView::scheduleHoverSync() {
+    // Once the layout has settled: rows may move in this same turn.
+    if (isHoverSyncPosted_) return;
+    isHoverSyncPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isHoverSyncPosted_ = false;
+            syncHover();
+        },
+        Qt::QueuedConnection);
+}
+
+void PanelView::syncHover() {
+    for (auto& [key, row] : serverRows_)
+        row->syncHover();
+    for (auto& [key, row] : containerRows_)
+        row->syncHover();
 }
 
 void PanelView::placeInOrder(const std::vector<QWidget*>& wanted) {
@@ -315,13 +377,15 @@ void PanelView::fitListHeight() {
 }
 
 ServerRow* PanelView::serverRow(pid_t pid) const {
-    const auto found = serverRows_.find(pid);
-    return found == serverRows_.end() ? nullptr : found->second;
+    for (const auto& [key, row] : serverRows_)
+        if (row->server().pid == pid) return row;
+    return nullptr;
 }
 
 ContainerRow* PanelView::containerRow(const std::string& id) const {
-    const auto found = containerRows_.find(id);
-    return found == containerRows_.end() ? nullptr : found->second;
+    for (const auto& [key, row] : containerRows_)
+        if (row->container().id == id) return row;
+    return nullptr;
 }
 
 std::vector<QWidget*> PanelView::listOrder() const {

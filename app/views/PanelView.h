@@ -20,6 +20,7 @@ namespace tarnwick {
 
 class ContainerRow;
 class EmptyState;
+class HoverRow;
 class PhoneView;
 class PortStore;
 class Preferences;
@@ -63,6 +64,11 @@ public:
     QLabel* hint() const { return hint_; }
     QLabel* appsHeader() const { return appsHeader_; }
     int rebuildCount() const { return rebuilds_; }
+    // Every row's hover worked out again from where the pointer is.
+    void syncHover();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -71,7 +77,10 @@ private:
     void retire(QWidget* row);
     void grow(QWidget* row);
     void fitListHeight();
-    RowCallbacks callbacksFor(pid_t pid, std::optional<std::string> containerID = std::nullopt);
+    void discard(QWidget* row);
+    void watch(HoverRow* row);
+    void scheduleHoverSync();
+    RowCallbacks callbacksFor(const std::string& key, bool isContainer);
 
     PortStore& store_;
     Preferences& prefs_;
@@ -84,9 +93,10 @@ private:
     EmptyState* empty_;
     PhoneView* phoneView_ = nullptr;
     QLabel* hint_;
-    std::map<pid_t, ServerRow*> serverRows_;
+    std::map<std::string, ServerRow*> serverRows_; // by row key
     std::map<std::string, ContainerRow*> containerRows_;
     bool isRebuildPosted_ = false;
+    bool isHoverSyncPosted_ = false;
     bool hasBuilt_ = false;
     int rebuilds_ = 0;
 };

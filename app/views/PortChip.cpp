@@ -21,6 +21,15 @@ PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void PortChip::setPort(std::uint16_t port, bool isMain) {
+    if (port == port_ && isMain == isMain_) return;
+    port_ = port;
+    isMain_ = isMain;
+    setText(QStringLiteral(":%1").arg(port));
+    updateGeometry();
+    update();
+}
+
 QSize PortChip::sizeHint() const {
     const auto metrics = fontMetrics();
     return {metrics.horizontalAdvance(text()) + 2 * horizontalInset,

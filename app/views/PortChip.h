@@ -12,6 +12,8 @@ class PortChip final : public QAbstractButton {
 public:
     PortChip(std::uint16_t port, bool isMain, QWidget* parent = nullptr);
 
+    // A chip is given another port rather than replaced: the pointer may be over it.
+    void setPort(std::uint16_t port, bool isMain);
     std::uint16_t port() const { return port_; }
     bool isMain() const { return isMain_; }
     QSize sizeHint() const override;

@@ -85,21 +85,25 @@ void RowTrailing::show(const State& state, bool fade) {
 }
 
 void RowTrailing::setChips(const RowChips& chips) {
-    bool same = chips.chips.size() == chips_.size();
-    for (std::size_t i = 0; same && i < chips_.size(); ++i)
-        same = chips_[i]->port() == chips.chips[i].port &&
-               chips_[i]->isMain() == chips.chips[i].isMain;
-    if (same) return;
-    for (auto* chip : chips_)
-        delete chip;
-    chips_.clear();
-    for (const auto& chip : chips.chips) {
-        auto* widget = new PortChip(chip.port, chip.isMain, this);
+    // Chips are reused and hidden, never deleted here: this runs inside the enter event that
+    // hovering a row sends, and the pointer may be over one of them.
+    while (pool_.size() < chips.chips.size()) {
+        auto* widget = new PortChip(0, false, this);
         connect(widget, &QAbstractButton::clicked, this,
-                [this, port = chip.port] { actions_.onChip(port); });
+                [this, widget] { actions_.onChip(widget->port()); });
         chipLayout_->addWidget(widget);
-        widget->show(); // a child made after its window was shown starts hidden
-        chips_.push_back(widget);
+        pool_.push_back(widget);
+    }
+    chips_.clear();
+    for (std::size_t i = 0; i < pool_.size(); ++i) {
+        auto* widget = pool_[i];
+        if (i < chips.chips.size()) {
+            widget->setPort(chips.chips[i].port, chips.chips[i].isMain);
+            widget->show(); // a child made after its window was shown starts hidden
+            chips_.push_back(widget);
+        } else {
+            widget->hide();
+        }
     }
 }
 

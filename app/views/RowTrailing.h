@@ -46,6 +46,7 @@ public:
     SymbolButton* copyButton() const { return copy_; }
     SymbolButton* stopButton() const { return stop_; }
     QPushButton* forceStopButton() const { return forceStop_; }
+    // The chips shown now, left to right.
     const std::vector<PortChip*>& chips() const { return chips_; }
 
 private:
@@ -57,7 +58,8 @@ private:
     QHBoxLayout* layout_;
     QHBoxLayout* chipLayout_;
     SymbolButton* copy_;
-    std::vector<PortChip*> chips_;
+    std::vector<PortChip*> pool_;  // every chip made so far, in layout order
+    std::vector<PortChip*> chips_; // the first of them, shown
     QLabel* overflow_;
     Spinner* spinner_;
     SymbolButton* stop_;

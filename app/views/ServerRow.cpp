@@ -10,7 +10,6 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -124,10 +123,8 @@ void ServerRow::activate() {
         store_.open(server_);
 }
 
-void ServerRow::openMenu(const QPoint& globalPosition) {
-    QMenu menu(this);
-    fillMenu<RowAction>(menu, content().menu, [this](const RowMenuEntry& e) { run(e); });
-    menu.exec(globalPosition);
+std::vector<RowMenuEntry> ServerRow::menuEntries() const {
+    return content().menu;
 }
 
 void ServerRow::run(const RowMenuEntry& entry) {

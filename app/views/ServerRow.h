@@ -34,12 +34,12 @@ public:
     // What the row shows now, and what its menu would hold if it opened now.
     ServerRowContent content() const;
     RowTrailing* trailing() const { return trailing_; }
-    void run(const RowMenuEntry& entry);
+    std::vector<RowMenuEntry> menuEntries() const override;
+    void run(const RowMenuEntry& entry) override;
 
 protected:
     void hoverChanged() override;
     void activate() override;
-    void openMenu(const QPoint& globalPosition) override;
 
 private:
     void render(bool fade = false);

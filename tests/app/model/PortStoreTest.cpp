@@ -37,6 +37,7 @@ struct Fakes {
     std::vector<std::string> engineCalls;
     bool alive = true;
     pid_t ownLine = -1; // the pid that stands for this program or one of its ancestors
+    std::chrono::milliseconds scanLimit{10000};
     std::vector<QString> opened, copied, revealed, folders;
 
     void release() {
@@ -90,6 +91,7 @@ struct Fakes {
                     [this](const QString& path) { revealed.push_back(path); },
                     [this](const QString& path) { folders.push_back(path); }},
             [] {},
+            scanLimit,
         };
     }
 };
@@ -134,6 +136,24 @@ private slots:
         QCoreApplication::processEvents();
         prefs.reset();
         directory.reset();
+    }
+
+    void aScanThatNeverEndsIsLeftBehind() {
+        fakes.scanLimit = std::chrono::milliseconds(300);
+        fakes.list = {testServer(1, {3000})};
+        fakes.holdScans = true; // stuck, as in a call into a stopped file system
+        auto store = liveStore();
+        store->refresh();
+        QTRY_VERIFY(store->abandonedScans() >= 1);
+        QTRY_VERIFY(fakes.scanCount() >= 2); // the next one runs on a fresh worker
+        QVERIFY(store->isScanning());
+        store->refresh(); // still one scan at a time
+        QVERIFY(fakes.scanCount() <= static_cast<std::size_t>(store->abandonedScans()) + 1);
+
+        fakes.release(); // the stuck ones end late; only the awaited result is applied
+        settle(*store);
+        QCOMPARE(store->servers().get(), fakes.list);
+        fakes.scanLimit = std::chrono::milliseconds(10000);
     }
 
     void panelOpeningAndClosingDrivesScansAndTimer() {
