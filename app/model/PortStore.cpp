@@ -100,11 +100,14 @@ void PortStore::startScan(bool withContainers) {
     const auto number = ++scanNumber_;
     scanLimit_.start(services_.scanLimit);
     QPointer<PortStore> store(this);
+    ++*runningScans_;
     auto* task = QRunnable::create([store, number, withContainers, home = services_.home,
-                                    scan = services_.scan, address = services_.networkAddress] {
+                                    scan = services_.scan, address = services_.networkAddress,
+                                    running = runningScans_] {
         lowerThisThreadsPriority();
         auto list = scan(home(), withContainers);
         auto lan = address();
+        --*running;
         // A scan reads thousands of small records and frees them: give the pages back.
         ::malloc_trim(0);
         onMainThread([store, number, list = std::move(list), lan = std::move(lan),
@@ -119,6 +122,11 @@ void PortStore::startScan(bool withContainers) {
 
 void PortStore::abandonScan() {
     if (!isScanning_) return;
+    // Scans that keep getting stuck would each hold a thread: past a few, wait for this one.
+    if (*runningScans_ > maximumStuckScans) {
+        scanLimit_.start(services_.scanLimit);
+        return;
+    }
     if (abandonedScans_++ == 0)
         std::cerr << "tarnwick-tray: a scan did not finish within "
                   << services_.scanLimit.count() / 1000.0

@@ -7,7 +7,9 @@
 
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +37,8 @@ public:
     ~PortStore() override;
 
     static constexpr int quitWait = 900; // ms
+    // Scans left running at most, stuck in calls that do not return.
+    static constexpr int maximumStuckScans = 4;
 
     const Observed<std::vector<Server>>& servers() const { return servers_; }
     const Observed<std::map<pid_t, Timestamp>>& stopping() const { return stopping_; }
@@ -105,6 +109,8 @@ private:
     QTimer* timer_ = nullptr;
     QTimer scanLimit_;             // runs while a scan does
     std::uint64_t scanNumber_ = 0; // the scan whose result is awaited
+    // Scans running now, the current one and those given up on that have not ended yet.
+    std::shared_ptr<std::atomic<int>> runningScans_ = std::make_shared<std::atomic<int>>(0);
     int abandonedScans_ = 0;
     QThreadPool* scanPool_;   // one niced thread
     QThreadPool* actionPool_; // container actions, one per container at a time

@@ -50,7 +50,8 @@ void PanelPopup::showAt(const QRect& anchor) {
 }
 
 bool PanelPopup::closedJustNow() const {
-    return sinceClosed_.isValid() && sinceClosed_.elapsed() < reopenGuard;
+    return !isVisible() && sincePressOutside_.isValid() &&
+           sincePressOutside_.elapsed() < reopenGuard;
 }
 
 void PanelPopup::place() {
@@ -67,7 +68,6 @@ void PanelPopup::showEvent(QShowEvent* event) {
 
 void PanelPopup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    sinceClosed_.start();
     if (onClose) onClose();
 }
 
@@ -79,6 +79,9 @@ void PanelPopup::resizeEvent(QResizeEvent* event) {
 
 void PanelPopup::mousePressEvent(QMouseEvent* event) {
     const bool outside = !rect().contains(event->position().toPoint());
+    // A press outside closes the popup; when it was on the tray icon, the click it starts
+    // must not open the popup again. Any other close (Escape, a choice) leaves the icon free.
+    if (outside) sincePressOutside_.start();
     if (outside && event->button() == Qt::RightButton && onRightClickOutside) {
         const auto global = event->globalPosition().toPoint();
         close();

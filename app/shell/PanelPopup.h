@@ -22,7 +22,8 @@ public:
     QWidget* takeContent();
     // Opens next to anchor (the icon's area, or the point that was clicked).
     void showAt(const QRect& anchor);
-    // Whether a close happened just now: the click that closed it must not open it again.
+    // Whether a press outside closed it just now: the click that closed it must not open it
+    // again.
     bool closedJustNow() const;
 
     std::function<void()> onShow;
@@ -44,7 +45,7 @@ private:
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
     QRect anchor_;
-    QElapsedTimer sinceClosed_;
+    QElapsedTimer sincePressOutside_;
 };
 
 } // namespace tarnwick

@@ -150,6 +150,10 @@ private slots:
         store->refresh(); // still one scan at a time
         QVERIFY(fakes.scanCount() <= static_cast<std::size_t>(store->abandonedScans()) + 1);
 
+        // Past a few stuck workers the store waits for the last one instead of making more.
+        QTest::qWait(8 * 300);
+        QCOMPARE(fakes.scanCount(), static_cast<std::size_t>(PortStore::maximumStuckScans) + 1);
+
         fakes.release(); // the stuck ones end late; only the awaited result is applied
         settle(*store);
         QCOMPARE(store->servers().get(), fakes.list);
