@@ -1,16 +1,17 @@
 #include "DockerEngineList.h"
+#include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ProcessReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -119,22 +120,7 @@ std::string engineNameOfProcess(std::string_view comm) {
 }
 
 std::string engineName(std::string_view versionBody) {
-    const auto json = nlohmann::json::parse(versionBody, nullptr, false);
-    const auto names = [](const nlohmann::json& value) {
-        return value.is_string() && value.get<std::string>().find("Podman") != std::string::npos;
-    };
-    if (json.is_object()) {
-        if (const auto components = json.find("Components");
-            components != json.end() && components->is_array())
-            for (const auto& component : *components)
-                if (component.is_object() && component.contains("Name") && names(component["Name"]))
-                    return "Podman";
-        if (const auto platform = json.find("Platform");
-            platform != json.end() && platform->is_object() && platform->contains("Name") &&
-            names((*platform)["Name"]))
-            return "Podman";
-    }
-    return "Docker";
+    return EngineVersionReader::namesPodman(versionBody) ? "Podman" : "Docker";
 }
 
 std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,

@@ -391,11 +391,40 @@ TEST(DockerClientEngines, NamesTheEngineFromItsVersion) {
          "Docker"},
         {R"({"Platform": {"Name": "Podman Engine"}})", "Podman"},
         {R"({"Components": "Podman"})", "Docker"},
+        {R"({"Components": ["Podman"], "Platform": {"Name": ["Podman"]}})", "Docker"},
+        // A key given twice counts by its last value.
+        {R"({"Platform": {"Name": "Podman"}, "Platform": {"Name": "Docker Engine"}})", "Docker"},
+        {R"({"Components": [{"Name": "Podman Engine", "Name": 1}]})", "Docker"},
+        {R"({"Components": [{"Name": "Engine"}], "Components": [{"Name": "Podman"}]})", "Podman"},
+        // Nested as deep as may be, one level deeper, malformed.
+        {R"({"Components": [{"Name": "Podman", "Details": [[[[[[[[[[[[[]]]]]]]]]]]]]}]})",
+         "Podman"},
+        {R"({"Components": [{"Name": "Podman", "Details": [[[[[[[[[[[[[[]]]]]]]]]]]]]]}]})",
+         "Docker"},
+        {R"({"Platform": {"Name": "Podman Engine"}, )", "Docker"},
         {"[]", "Docker"},
         {"not json", "Docker"},
     };
     for (const auto& [body, name] : cases)
         EXPECT_EQ(DockerClient::engineName(body), name) << body;
+
+    // Replies just under the size limit whose parse once took forty times their size.
+    constexpr std::size_t size = 16u << 20;
+    std::string zeros = R"({"Components": [)";
+    while (zeros.size() < size)
+        zeros += "0,";
+    zeros.back() = ']';
+    const std::pair<const char*, std::string> hostile[] = {
+        {"nested arrays", std::string(size / 2, '[') + std::string(size / 2, ']')},
+        {"nested under a component", R"({"Components": [{"Name": "Podman", "Details": )" +
+                                         std::string(size / 2, '[') + std::string(size / 2, ']') +
+                                         "}]}"},
+        {"a flat array of zeros", zeros + "}"},
+    };
+    for (const auto& [what, reply] : hostile)
+        EXPECT_TRUE(finishesWithin(size / 16, [&] {
+            return DockerClient::engineName(reply) == "Docker";
+        })) << what;
 }
 
 TEST(DockerClientEngines, NamesAnEngineThatDoesNotAnswerByItsProgram) {
