@@ -2,20 +2,20 @@
 #include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
+#include "UnixConnection.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ProcessReader.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarnwick::DockerClient {
@@ -32,23 +32,22 @@ struct Peer {
     uid_t uid = 0;
 };
 
+// How long a connection to learn who serves a socket may take: the engine has just answered, so
+// one that takes none now has stopped accepting, and would keep a blocking connect forever.
+constexpr std::chrono::milliseconds peerDeadline{500};
+
 // The credentials the listening end of a Unix socket was created with.
-std::optional<Peer> peerOf(const std::string& socket) {
+std::optional<Peer> peerOf(const std::string& socket, const Cancellation* cancellation = nullptr) {
     if (socket.size() > maximumSocketPath) return std::nullopt;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket.data(), socket.size());
-    std::optional<Peer> peer;
+    const auto connection =
+        UnixConnection::open(socket, UnixConnection::Clock::now() + peerDeadline, cancellation);
+    if (!connection) return std::nullopt;
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-        credentials.pid > 0)
-        peer = Peer{credentials.pid, credentials.uid};
-    ::close(fd);
-    return peer;
+    if (::getsockopt(connection->fd(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        credentials.pid <= 0)
+        return std::nullopt;
+    return Peer{credentials.pid, credentials.uid};
 }
 
 // /proc/PID/comm: the process name, newline-terminated; readable for any user's process.
@@ -148,7 +147,7 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
         if (identify && !engine.containers.empty()) {
-            const auto peer = peerOf(socket);
+            const auto peer = peerOf(socket, cancellation);
             engine.name = nameOf(socket, peer, cancellation);
             if (peer)
                 engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,

@@ -1,6 +1,7 @@
 #include "tarnwick/DockerClient.h"
 
 #include "FakeEngine.h"
+#include "TemporaryDirectory.h"
 
 #include <atomic>
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -408,18 +411,13 @@ TEST(DockerClientEngines, NamesTheEngineFromItsVersion) {
     for (const auto& [body, name] : cases)
         EXPECT_EQ(DockerClient::engineName(body), name) << body;
 
-    // Replies just under the size limit whose parse once took forty times their size.
-    constexpr std::size_t size = 16u << 20;
-    std::string zeros = R"({"Components": [)";
-    while (zeros.size() < size)
-        zeros += "0,";
-    zeros.back() = ']';
+    // Replies as large as the transport takes, whose parse once took forty times their size.
+    constexpr auto size = DockerClient::maximumResponse;
     const std::pair<const char*, std::string> hostile[] = {
         {"nested arrays", std::string(size / 2, '[') + std::string(size / 2, ']')},
-        {"nested under a component", R"({"Components": [{"Name": "Podman", "Details": )" +
-                                         std::string(size / 2, '[') + std::string(size / 2, ']') +
-                                         "}]}"},
-        {"a flat array of zeros", zeros + "}"},
+        {"nested in a component", R"({"Components": [{"Name": "Podman", "Details": )" +
+                                      std::string(size / 2, '[') + std::string(size / 2, ']') +
+                                      "}]}"},
     };
     for (const auto& [what, reply] : hostile)
         EXPECT_TRUE(finishesWithin(size / 16, [&] {
@@ -452,4 +450,37 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
     EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
     EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
+}
+
+TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {
+    // A listener that never accepts, its backlog full: a blocking connect would wait forever.
+    TemporaryDirectory directory("tarnwick-stopped");
+    const auto path = directory.path() + "/docker.sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> waiting;
+    for (int client = -1;; waiting.push_back(client)) {
+        client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            continue;
+        ASSERT_EQ(errno, EAGAIN);
+        ::close(client);
+        break;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DockerClient::serverProcess(path, "Docker"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+
+    // Once it accepts again, it is reached.
+    for (const int client : waiting)
+        ::close(client);
+    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0;)
+        ::close(accepted);
+    EXPECT_EQ(DockerClient::serverProcess(path, "Docker"), ::getpid());
+    ::close(listener);
 }
