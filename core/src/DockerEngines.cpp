@@ -90,23 +90,29 @@ pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot
     return peer.pid;
 }
 
+struct KnownNames {
+    std::mutex mutex;
+    std::map<std::pair<std::string, pid_t>, std::string> names; // by socket and serving process
+};
+
 // The engine's name from its /version reply, asked once for each socket and serving process:
 // it cannot change while the same process serves the socket, and Podman runs its runtimes to
 // answer. An engine too busy to answer stays unnamed, and is asked again next time.
 std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
                    const Cancellation* cancellation) {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, pid_t>, std::string> known;
+    // Never destroyed: a scan abandoned at quit may still ask while the program exits.
+    static auto& known = *new KnownNames;
     const auto key = std::pair{socket, peer ? peer->pid : 0};
     {
-        std::lock_guard lock(mutex);
-        if (const auto found = known.find(key); found != known.end()) return found->second;
+        std::lock_guard lock(known.mutex);
+        if (const auto found = known.names.find(key); found != known.names.end())
+            return found->second;
     }
     const auto version = request("GET", "/version", socket, 2, listingDeadline, cancellation);
     if (!version) return {};
     auto name = engineName(*version);
-    std::lock_guard lock(mutex);
-    if (peer) known[key] = name;
+    std::lock_guard lock(known.mutex);
+    if (peer) known.names[key] = name;
     return name;
 }
 
