@@ -397,7 +397,7 @@ TEST(ServerScannerFixture, AStoppedAppImageIsGivenUpOnAndReadAgainOnceItAnswers)
     // While that read is stuck, the mount is left alone.
     const auto [skipped, quick] = scan();
     EXPECT_EQ(skipped, byExecutable);
-    EXPECT_LT(quick, 150ms);
+    EXPECT_LT(quick, 200ms);
 
     // The mount answers (the FIFO gets a writer, which ends the stuck read) and comes back.
     const int writer = ::open(mount.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

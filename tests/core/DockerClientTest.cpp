@@ -447,6 +447,9 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
     EXPECT_EQ(engine.connections(), 3); // the containers, the peer's credentials, the version
     // The name is asked once while the same process serves the socket.
     EXPECT_EQ(DockerClient::engines({engine.path()}), engines);
+    // The peer's connection ends the scan once queued: the stand-in may take it a moment later.
+    for (int i = 0; i < 200 && engine.connections() < 5; ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
     EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
