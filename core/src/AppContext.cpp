@@ -1,10 +1,14 @@
 #include "tarnwick/AppContext.h"
 
 #include "FileRead.h"
+#include "MountDeadline.h"
 #include "ProcDirectory.h"
 #include "tarnwick/Utf8.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace tarnwick {
@@ -36,25 +40,49 @@ void readFlatpakInfo(std::string_view text, AppContext& context) {
     }
 }
 
-std::optional<DesktopEntry> readBundledEntry(pid_t pid, std::string_view mount,
-                                             const ProcRoot& root) {
-    const auto directory = ProcRoot::relative(pid, "root") + std::string(mount);
+// The first visible *.desktop file at the top of an AppImage's mount, reached through directory
+// (the mount as its process sees it).
+std::optional<DesktopEntry> readBundledEntry(const std::string& directory,
+                                             const std::string& mount) {
+    // Opened with nothing that fails fast (no O_DIRECTORY, no O_NONBLOCK): whatever the open
+    // waits for, a stopped mount or a FIFO standing in for one in tests, the deadline bounds.
+    const int top = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (top < 0) return std::nullopt;
     std::vector<std::string> names;
     {
-        ProcDirectory dir(root.fd(), directory.c_str());
+        ProcDirectory dir(top, ".");
         for (auto name = dir.next(); !name.empty(); name = dir.next())
             if (name.size() > 8 && name.ends_with(".desktop")) names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
+    std::optional<DesktopEntry> found;
     for (const auto& name : names) {
-        const auto text =
-            FileRead::withoutBlocking(root.fd(), (directory + "/" + name).c_str(), maximumFileSize);
+        const auto text = FileRead::withoutBlocking(top, name.c_str(), maximumFileSize);
         if (!text) continue;
-        auto entry = DesktopEntry::parse(*text, name.substr(0, name.size() - 8),
-                                         std::string(mount) + "/" + name);
-        if (entry && !entry->isHidden) return entry;
+        auto entry =
+            DesktopEntry::parse(*text, name.substr(0, name.size() - 8), mount + "/" + name);
+        if (entry && !entry->isHidden) {
+            found = std::move(entry);
+            break;
+        }
     }
-    return std::nullopt;
+    ::close(top);
+    return found;
+}
+
+// The bundled entry, read under the mount's deadline: the AppImage's program may be stopped,
+// and its mount with it. Absent when the read was given up or is still stuck from earlier.
+std::optional<DesktopEntry> bundledEntryWithin(pid_t pid, std::string_view mount,
+                                               const ProcRoot& root) {
+    // The read may outlive this call: it holds its own copies.
+    auto found = std::make_shared<std::optional<DesktopEntry>>();
+    auto directory = root.path() + "/" + ProcRoot::relative(pid, "root") + std::string(mount);
+    const auto read = [found, directory = std::move(directory), mount = std::string(mount)] {
+        *found = readBundledEntry(directory, mount);
+    };
+    if (!MountDeadline::shared().run(root.path() + " " + std::string(mount), read))
+        return std::nullopt;
+    return std::move(*found);
 }
 
 } // namespace
@@ -76,7 +104,7 @@ AppContext AppContext::read(const ProcessSnapshot& process, const DesktopIndex& 
         root.fd(), ProcRoot::relative(process.pid, "root/.flatpak-info").c_str(), maximumFileSize);
     if (info) readFlatpakInfo(*info, context);
     if (const auto mount = appImageMount(process.executablePath))
-        context.bundledEntry = readBundledEntry(process.pid, *mount, root);
+        context.bundledEntry = bundledEntryWithin(process.pid, *mount, root);
     return context;
 }
 

@@ -1,11 +1,14 @@
 #include "DefaultsFile.h"
 
+#include "BoundedJson.h"
 #include "PathText.h"
 #include "ProcDirectory.h"
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,32 +84,52 @@ private:
 
 Contents read(const std::string& path) {
     Contents contents;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return contents; // nothing can be there
+    const auto unreadable = [&contents](std::string problem) {
         contents.state = State::Unreadable;
-        contents.error = errno;
+        contents.problem = std::move(problem);
         return contents;
+    };
+    const auto tooLarge = "larger than " + std::to_string(maximumSize >> 20) + " MiB";
+    const auto notRegular = "not a regular file";
+
+    // Looked at before it is opened: opening a FIFO waits for a writer, opening a device may act
+    // on it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return contents; // nothing can be there
+        return unreadable(std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return unreadable(notRegular);
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumSize) return unreadable(tooLarge);
+
+    // Without blocking all the same, should something else have taken its place meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return contents;
+        return unreadable(std::strerror(errno));
     }
     std::string bytes;
+    std::string problem;
+    if (::fstat(fd, &info) != 0)
+        problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        problem = notRegular;
     char buffer[65536];
-    for (;;) {
+    while (problem.empty()) {
         const auto n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            contents.state = State::Unreadable;
-            contents.error = errno;
-            ::close(fd);
-            return contents;
-        }
-        if (n == 0) break;
+        if (n < 0) problem = std::strerror(errno);
+        if (n <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > maximumSize) problem = tooLarge; // it grew since
     }
     ::close(fd);
-    auto parsed = nlohmann::json::parse(bytes, nullptr, false);
-    if (parsed.is_object()) {
+    if (!problem.empty()) return unreadable(std::move(problem));
+
+    auto parsed = BoundedJson::parse(bytes, maximumDepth);
+    if (parsed && parsed->is_object()) {
         contents.state = State::Object;
-        contents.object = std::move(parsed);
+        contents.object = std::move(*parsed);
     } else {
         contents.state = State::Corrupt;
         contents.bytes = std::move(bytes);

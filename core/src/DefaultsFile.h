@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,20 +13,28 @@
 // target is what gets replaced.
 namespace tarnwick::DefaultsFile {
 
+// A settings file is a few hundred bytes; a larger one is not read at all.
+constexpr std::size_t maximumSize = 1 << 20;
+// Arrays and objects nested deeper than this make the file corrupt: values are printed and
+// copied one level of recursion at a time.
+constexpr std::size_t maximumDepth = 64;
+
 enum class State {
     Missing,    // nothing there yet
     Object,     // a JSON object
-    Corrupt,    // readable, but not a JSON object
+    Corrupt,    // readable, but not a JSON object (or nested too deep)
     Unreadable, // there, but it cannot be read: never written over
 };
 
 struct Contents {
     State state = State::Missing;
     nlohmann::json object = nlohmann::json::object();
-    std::string bytes; // what a corrupt file held
-    int error = 0;     // errno of an unreadable file
+    std::string bytes;   // what a corrupt file held
+    std::string problem; // why an unreadable file cannot be read
 };
 
+// Never blocks: a FIFO, a socket or a device at the path (or at the end of its links) is
+// unreadable without being opened, and so is a regular file larger than maximumSize.
 Contents read(const std::string& path);
 
 // Where path's chain of symbolic links ends; path itself when it is no link.

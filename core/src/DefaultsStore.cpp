@@ -17,7 +17,7 @@ DefaultsStore::DefaultsStore(std::string path, Report report)
     DefaultsFile::removeStaleTemporaries(path_);
     auto contents = DefaultsFile::read(path_);
     if (contents.state == DefaultsFile::State::Object) object_ = std::move(contents.object);
-    if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.error);
+    if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.problem);
 }
 
 DefaultsStore::~DefaultsStore() {
@@ -29,11 +29,11 @@ DefaultsStore::~DefaultsStore() {
     if (writer_.joinable()) writer_.join();
 }
 
-void DefaultsStore::cannotRead(int error) {
+void DefaultsStore::cannotRead(const std::string& problem) {
     // Called with mutex_ held, or before the writer exists.
     readOnly_ = true;
     if (std::exchange(reported_, true)) return;
-    report_("tarnwick: cannot read " + path_ + " (" + std::strerror(error) +
+    report_("tarnwick: cannot read " + path_ + " (" + problem +
             "): settings are kept in memory only and the file is left as it is\n");
 }
 
@@ -139,7 +139,7 @@ void DefaultsStore::writeLoop() {
         if (outcome == DefaultsFile::Outcome::Failed) failed_ = true;
         if (outcome == DefaultsFile::Outcome::LeftAlone) {
             const auto contents = DefaultsFile::read(path_);
-            cannotRead(contents.error != 0 ? contents.error : EIO);
+            cannotRead(contents.problem.empty() ? std::strerror(EIO) : contents.problem);
         }
         written_ = upTo;
         changed_.notify_all();

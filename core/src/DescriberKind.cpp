@@ -6,51 +6,55 @@
 
 namespace tarnwick::Describer {
 
+// Never destroyed, like every table below: a scan abandoned at quit may still read them while
+// the program exits.
 const NameSet& databases() {
-    static const NameSet set{"postgres",
-                             "postmaster",
-                             "mysqld",
-                             "mariadbd",
-                             "redis-server",
-                             "valkey-server",
-                             "mongod",
-                             "mongos",
-                             "memcached",
-                             "clickhouse",
-                             "clickhouse-server",
-                             "couchdb",
-                             "etcd",
-                             "influxd",
-                             "cockroach",
-                             "meilisearch",
-                             "typesense-server",
-                             "surreal",
-                             "rabbitmq-server",
-                             "beam.smp",
-                             "minio",
-                             "nats-server"};
+    static const auto& set = *new NameSet{"postgres",
+                                          "postmaster",
+                                          "mysqld",
+                                          "mariadbd",
+                                          "redis-server",
+                                          "valkey-server",
+                                          "mongod",
+                                          "mongos",
+                                          "memcached",
+                                          "clickhouse",
+                                          "clickhouse-server",
+                                          "couchdb",
+                                          "etcd",
+                                          "influxd",
+                                          "cockroach",
+                                          "meilisearch",
+                                          "typesense-server",
+                                          "surreal",
+                                          "rabbitmq-server",
+                                          "beam.smp",
+                                          "minio",
+                                          "nats-server"};
     return set;
 }
 
 const NameSet& devApps() {
-    static const NameSet set{"Docker",         "OrbStack",  "Postgres",      "Rancher Desktop",
-                             "Podman Desktop", "Ollama",    "LM Studio",     "DBngin",
-                             "Herd",           "MAMP",      "MAMP PRO",      "XAMPP",
-                             "Local",          "Redis",     "Colima",        "Kubernetes",
-                             "Mailpit",        "MailHog",   "Tailscale",     "ngrok",
-                             "Expo Orbit",     "Simulator", "Docker Desktop"};
+    static const auto& set =
+        *new NameSet{"Docker",         "OrbStack",  "Postgres",      "Rancher Desktop",
+                     "Podman Desktop", "Ollama",    "LM Studio",     "DBngin",
+                     "Herd",           "MAMP",      "MAMP PRO",      "XAMPP",
+                     "Local",          "Redis",     "Colima",        "Kubernetes",
+                     "Mailpit",        "MailHog",   "Tailscale",     "ngrok",
+                     "Expo Orbit",     "Simulator", "Docker Desktop"};
     return set;
 }
 
 const NameSet& interpreters() {
-    static const NameSet set{"node", "bun",    "deno",   "python", "ruby", "php", "java",
-                             "perl", "dotnet", "elixir", "erl",    "beam", "tsx", "ts-node"};
+    static const auto& set =
+        *new NameSet{"node", "bun",    "deno",   "python", "ruby", "php", "java",
+                     "perl", "dotnet", "elixir", "erl",    "beam", "tsx", "ts-node"};
     return set;
 }
 
 const NameSet& packageRunners() {
-    static const NameSet set{"npm", "npx",    "pnpm",   "yarn",  "bunx",
-                             "uv",  "poetry", "bundle", "pipenv"};
+    static const auto& set =
+        *new NameSet{"npm", "npx", "pnpm", "yarn", "bunx", "uv", "poetry", "bundle", "pipenv"};
     return set;
 }
 

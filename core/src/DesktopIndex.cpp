@@ -13,7 +13,9 @@ namespace {
 // Programs that run other programs: an entry naming one says nothing about which program a
 // process of that executable is (every Python script would take the first entry that runs one).
 bool isLauncher(std::string_view name) {
-    static const std::unordered_set<std::string_view> launchers{
+    // Never destroyed, like the tables below: a scan abandoned at quit may still read them while
+    // the program exits.
+    static const auto& launchers = *new std::unordered_set<std::string_view>{
         "env",        "flatpak",  "snap",   "sh",   "bash",     "dash",       "zsh",
         "fish",       "xdg-open", "gio",    "sudo", "pkexec",   "gtk-launch", "kioclient",
         "kioclient5", "wine",     "wine64", "mono", "electron", "java",       "javaw"};
@@ -22,7 +24,7 @@ bool isLauncher(std::string_view name) {
 
 // Directories many programs share: never an install tree of one application.
 bool isSharedDirectory(std::string_view name) {
-    static const std::unordered_set<std::string_view> shared{
+    static const auto& shared = *new std::unordered_set<std::string_view>{
         "bin", "sbin",  "lib",    "lib32", "lib64", "libexec", "share",
         "usr", "local", ".local", "opt",   "games", "snap",    "Applications"};
     return shared.contains(name) || name.find("-linux-") != std::string_view::npos;
@@ -99,7 +101,7 @@ DesktopIndex::DesktopIndex(std::vector<Item> items) {
 }
 
 const DesktopIndex& DesktopIndex::none() {
-    static const DesktopIndex empty;
+    static const auto& empty = *new DesktopIndex;
     return empty;
 }
 

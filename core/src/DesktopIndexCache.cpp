@@ -52,7 +52,8 @@ struct Cache {
 } // namespace
 
 std::shared_ptr<const DesktopIndex> DesktopIndex::current() {
-    static Cache cache;
+    // Never destroyed: a scan abandoned at quit may still ask for it while the program exits.
+    static auto& cache = *new Cache;
     auto dirs = directories(homeDirectory());
     const char* pathVariable = std::getenv("PATH");
     std::string searchPath = pathVariable ? pathVariable : "/usr/local/bin:/usr/bin:/bin";

@@ -1,20 +1,21 @@
 #include "DockerEngineList.h"
+#include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
+#include "UnixConnection.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/ProcessReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarnwick::DockerClient {
@@ -31,23 +32,22 @@ struct Peer {
     uid_t uid = 0;
 };
 
+// How long a connection to learn who serves a socket may take: the engine has just answered, so
+// one that takes none now has stopped accepting, and would keep a blocking connect forever.
+constexpr std::chrono::milliseconds peerDeadline{500};
+
 // The credentials the listening end of a Unix socket was created with.
-std::optional<Peer> peerOf(const std::string& socket) {
+std::optional<Peer> peerOf(const std::string& socket, const Cancellation* cancellation = nullptr) {
     if (socket.size() > maximumSocketPath) return std::nullopt;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket.data(), socket.size());
-    std::optional<Peer> peer;
+    const auto connection =
+        UnixConnection::open(socket, UnixConnection::Clock::now() + peerDeadline, cancellation);
+    if (!connection) return std::nullopt;
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-        credentials.pid > 0)
-        peer = Peer{credentials.pid, credentials.uid};
-    ::close(fd);
-    return peer;
+    if (::getsockopt(connection->fd(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        credentials.pid <= 0)
+        return std::nullopt;
+    return Peer{credentials.pid, credentials.uid};
 }
 
 // /proc/PID/comm: the process name, newline-terminated; readable for any user's process.
@@ -90,23 +90,29 @@ pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot
     return peer.pid;
 }
 
+struct KnownNames {
+    std::mutex mutex;
+    std::map<std::pair<std::string, pid_t>, std::string> names; // by socket and serving process
+};
+
 // The engine's name from its /version reply, asked once for each socket and serving process:
 // it cannot change while the same process serves the socket, and Podman runs its runtimes to
 // answer. An engine too busy to answer stays unnamed, and is asked again next time.
 std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
                    const Cancellation* cancellation) {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, pid_t>, std::string> known;
+    // Never destroyed: a scan abandoned at quit may still ask while the program exits.
+    static auto& known = *new KnownNames;
     const auto key = std::pair{socket, peer ? peer->pid : 0};
     {
-        std::lock_guard lock(mutex);
-        if (const auto found = known.find(key); found != known.end()) return found->second;
+        std::lock_guard lock(known.mutex);
+        if (const auto found = known.names.find(key); found != known.names.end())
+            return found->second;
     }
     const auto version = request("GET", "/version", socket, 2, listingDeadline, cancellation);
     if (!version) return {};
     auto name = engineName(*version);
-    std::lock_guard lock(mutex);
-    if (peer) known[key] = name;
+    std::lock_guard lock(known.mutex);
+    if (peer) known.names[key] = name;
     return name;
 }
 
@@ -119,22 +125,7 @@ std::string engineNameOfProcess(std::string_view comm) {
 }
 
 std::string engineName(std::string_view versionBody) {
-    const auto json = nlohmann::json::parse(versionBody, nullptr, false);
-    const auto names = [](const nlohmann::json& value) {
-        return value.is_string() && value.get<std::string>().find("Podman") != std::string::npos;
-    };
-    if (json.is_object()) {
-        if (const auto components = json.find("Components");
-            components != json.end() && components->is_array())
-            for (const auto& component : *components)
-                if (component.is_object() && component.contains("Name") && names(component["Name"]))
-                    return "Podman";
-        if (const auto platform = json.find("Platform");
-            platform != json.end() && platform->is_object() && platform->contains("Name") &&
-            names((*platform)["Name"]))
-            return "Podman";
-    }
-    return "Docker";
+    return EngineVersionReader::namesPodman(versionBody) ? "Podman" : "Docker";
 }
 
 std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
@@ -162,7 +153,7 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
         if (identify && !engine.containers.empty()) {
-            const auto peer = peerOf(socket);
+            const auto peer = peerOf(socket, cancellation);
             engine.name = nameOf(socket, peer, cancellation);
             if (peer)
                 engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,

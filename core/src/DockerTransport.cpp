@@ -1,3 +1,4 @@
+#include "UnixConnection.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/Utf8.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace tarnwick::DockerClient {
@@ -29,21 +29,7 @@ template <typename T> std::optional<T> parseInteger(std::string_view text, int b
     return negative ? -value : value;
 }
 
-class SocketHandle final {
-public:
-    SocketHandle() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
-    ~SocketHandle() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    SocketHandle(const SocketHandle&) = delete;
-    SocketHandle& operator=(const SocketHandle&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-using Clock = std::chrono::steady_clock;
+using Clock = UnixConnection::Clock;
 
 // Waits until the socket is ready for events, for at most the given time and never past the
 // deadline. Ready, Quiet (the time passed) or Abandoned (the deadline passed or the exchange was
@@ -158,20 +144,8 @@ std::optional<std::string> request(std::string_view method, std::string_view pat
     const std::chrono::milliseconds quiet = std::chrono::seconds(std::max(timeoutSeconds, 0));
     const auto deadline =
         Clock::now() + std::chrono::seconds(deadlineSeconds > 0 ? deadlineSeconds : timeoutSeconds);
-    SocketHandle handle;
-    if (handle.fd() < 0) return std::nullopt;
-
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket.data(), socket.size());
-    // A Unix socket connects at once or, with the engine's backlog full, asks to be tried again.
-    while (::connect(handle.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
-           0) {
-        if (errno != EAGAIN && errno != EINTR) return std::nullopt;
-        if (waitFor(-1, 0, std::chrono::milliseconds(10), deadline, cancellation) ==
-            Wait::Abandoned)
-            return std::nullopt;
-    }
+    const auto handle = UnixConnection::open(socket, deadline, cancellation);
+    if (!handle) return std::nullopt;
 
     std::string head;
     head.reserve(96);
@@ -180,11 +154,11 @@ std::optional<std::string> request(std::string_view method, std::string_view pat
     std::size_t sent = 0;
     while (sent < head.size()) {
         // MSG_NOSIGNAL: an engine that closed early must not raise SIGPIPE in the caller.
-        const auto n = ::send(handle.fd(), head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
+        const auto n = ::send(handle->fd(), head.data() + sent, head.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (waitFor(handle.fd(), POLLOUT, quiet, deadline, cancellation) != Wait::Ready)
+            if (waitFor(handle->fd(), POLLOUT, quiet, deadline, cancellation) != Wait::Ready)
                 return std::nullopt;
         } else {
             return std::nullopt;
@@ -194,14 +168,14 @@ std::optional<std::string> request(std::string_view method, std::string_view pat
     std::string response;
     std::string buffer(receiveBufferSize, '\0');
     for (;;) {
-        const auto n = ::recv(handle.fd(), buffer.data(), buffer.size(), 0);
+        const auto n = ::recv(handle->fd(), buffer.data(), buffer.size(), 0);
         if (n == 0) break; // the engine closed: the whole response is here
         if (n > 0) {
             if (!append(response, buffer.data(), static_cast<std::size_t>(n))) return std::nullopt;
             continue;
         }
         if (errno != EAGAIN && errno != EINTR) break; // failed: parse what arrived
-        const auto wait = waitFor(handle.fd(), POLLIN, quiet, deadline, cancellation);
+        const auto wait = waitFor(handle->fd(), POLLIN, quiet, deadline, cancellation);
         if (cancellation && cancellation->isCancelled()) return std::nullopt;
         if (wait != Wait::Ready) break; // silent too long, or out of time: parse what arrived
     }

@@ -41,7 +41,9 @@ ProcRoot::~ProcRoot() {
 }
 
 const ProcRoot& ProcRoot::system() {
-    static const ProcRoot root{"/proc"};
+    // Never destroyed: a scan abandoned at quit may still read through it while the program
+    // exits (its descriptor is closed with the process).
+    static const auto& root = *new ProcRoot("/proc");
     return root;
 }
 

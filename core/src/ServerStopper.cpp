@@ -69,7 +69,8 @@ std::optional<ProcessSnapshot> interruptibleLeader(const Server& server,
 } // namespace
 
 const std::unordered_set<std::string_view>& shells() {
-    static const std::unordered_set<std::string_view> set{
+    // Never destroyed: a scan abandoned at quit may still read it while the program exits.
+    static const auto& set = *new std::unordered_set<std::string_view>{
         "zsh",  "bash",   "sh",     "fish",    "dash",    "tcsh", "csh",   "ksh", "nu",   "login",
         "tmux", "screen", "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"};
     return set;

@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -216,6 +217,12 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     std::ifstream after(settings);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "{ not json");
     EXPECT_FALSE(std::filesystem::exists(settings + ".bad"));
+
+    // A FIFO no one writes to: the listing still ends, with the defaults.
+    std::filesystem::remove(settings);
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    EXPECT_FALSE(entry(listed(), pid).is_null());
+    EXPECT_TRUE(std::filesystem::is_fifo(settings));
 }
 
 TEST_F(CommandLine, BadInputAndExitStatus) {

@@ -7,9 +7,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -36,11 +40,24 @@ protected:
     const std::string path = directory + "/tarnwick/defaults.json";
 };
 
+// {"showCount": false, ...} made exactly size bytes long.
+std::string settingsOfSize(std::size_t size) {
+    std::string text = R"({"showCount": false, "pad": ")";
+    text.append(size - text.size() - 2, ' ');
+    return text + "\"}";
+}
+
+// {"showCount": false, "x": [[...]]} with depth levels of arrays and objects in all.
+std::string settingsOfDepth(std::size_t depth) {
+    return R"({"showCount": false, "x": )" + std::string(depth - 1, '[') +
+           std::string(depth - 1, ']') + "}";
+}
+
 } // namespace
 
 TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
     const struct {
-        const char* file;
+        std::string file;
         StoredPreferences expected;
     } cases[] = {
         {"", {}},
@@ -53,11 +70,18 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
         {R"({"hiddenPorts": [80.5]})", {}},
         {R"([1, 2])", {}},
         {"not json", {}},
+        // As large and as deep as a settings file may be, and one byte or level more.
+        {settingsOfSize(1 << 20), {false, false, {}, {}}},
+        {settingsOfSize((1 << 20) + 1), {}},
+        {settingsOfDepth(64), {false, false, {}, {}}},
+        {settingsOfDepth(65), {}},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(directory + "/tarnwick");
-        if (*c.file) store(c.file);
-        EXPECT_EQ(StoredPreferences::load(DefaultsStore(path)), c.expected) << c.file;
+        if (!c.file.empty()) store(c.file);
+        EXPECT_EQ(StoredPreferences::load(DefaultsStore(path, [](const std::string&) {})),
+                  c.expected)
+            << c.file.substr(0, 80);
     }
 }
 
@@ -254,5 +278,79 @@ TEST_F(DefaultsStoreTest, KilledWriterNeverLeavesABrokenFile) {
         const auto parsed = nlohmann::json::parse(text, nullptr, false);
         ASSERT_TRUE(parsed.is_object()) << "round " << round << ": " << text.substr(0, 80);
         EXPECT_EQ(parsed["hiddenPorts"].size(), ports.size());
+    }
+}
+
+TEST_F(DefaultsStoreTest, HostileFilesNeitherBlockNorCrash) {
+    const auto deep = settingsOfDepth(100000);
+    const auto large = settingsOfSize(2 << 20);
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* says; // the one message; none: taken for corrupt, kept and replaced
+    } cases[] = {
+        {"nested 100 000 levels", [&](const std::string& p) { std::ofstream(p) << deep; }, nullptr},
+        {"2 MiB", [&](const std::string& p) { std::ofstream(p) << large; }, "larger than 1 MiB"},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
+        {"a link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"a socket",
+         [](const std::string& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             p.copy(address.sun_path, sizeof address.sun_path - 1);
+             ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(fd);
+         },
+         "not a regular file"},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "not a regular file"},
+    };
+    const auto snapshot = [&] {
+        const auto status = std::filesystem::symlink_status(path);
+        return std::pair{status.type(), status.type() == std::filesystem::file_type::regular
+                                            ? contents(path)
+                                            : std::string()};
+    };
+    for (const auto& c : cases) {
+        // There when the store loads, or put there after it loaded and before it writes.
+        for (const bool atLoad : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (atLoad ? ", at load" : ", after load"));
+            std::filesystem::remove_all(directory + "/tarnwick");
+            std::filesystem::create_directories(directory + "/tarnwick");
+            if (atLoad)
+                c.make(path);
+            else
+                store(R"({"showCount": false})");
+            std::vector<std::string> messages;
+            const auto started = std::chrono::steady_clock::now();
+            {
+                DefaultsStore defaults(path, [&](const std::string& m) { messages.push_back(m); });
+                EXPECT_EQ(defaults.boolean("showCount"),
+                          atLoad ? std::nullopt : std::optional(false));
+                if (!atLoad) {
+                    std::filesystem::remove(path);
+                    c.make(path);
+                }
+                const auto before = snapshot();
+                defaults.setBoolean("showAllApps", true);
+                EXPECT_EQ(defaults.flush(), c.says == nullptr);
+                EXPECT_EQ(defaults.boolean("showAllApps"), true);
+                if (c.says != nullptr) {
+                    EXPECT_EQ(snapshot(), before); // never written over
+                }
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+            if (c.says != nullptr) {
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+            } else {
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(contents(path + ".bad"), deep);
+                EXPECT_EQ(nlohmann::json::parse(contents(path))["showAllApps"], true);
+            }
+        }
     }
 }

@@ -80,6 +80,11 @@ TEST(DescriberProject, Candidates) {
         {process(std::nullopt, {"x"}, "relative/x"), V{}},
         {process(std::nullopt, {"node", "/server.js"}), V{"/"}},
         {process("/home/u/shop", {}), V{"/home/u/shop"}},
+        // Nothing in an AppImage's mount, hidden like every mount of one: it hangs every probe
+        // while the AppImage is stopped.
+        {process("/Users/u/tmp/.mount_Tool9z/usr", {"AppRun", "/Users/u/tmp/.mount_Tool9z/x"},
+                 "/Users/u/tmp/.mount_Tool9z/AppRun"),
+         V{}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Describer::candidateDirectories(c.process), c.expected);

@@ -4,13 +4,18 @@
 #include "tarnwick/DesktopIndex.h"
 #include "tarnwick/ServerScanner.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tarnwick;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -363,4 +368,47 @@ TEST(ServerScannerFixture, AppsFromProcessTrees) {
     for (const auto& row : rows)
         if (ServerScanner::isEngine(row)) engines.emplace_back(row.title, row.ports);
     EXPECT_EQ(engines, (decltype(engines){{"Podman", {3003, 3004}}, {"Docker", {3005}}}));
+}
+
+TEST(ServerScannerFixture, AStoppedAppImageIsGivenUpOnAndReadAgainOnceItAnswers) {
+    // A stopped AppImage's mount hangs every access in the kernel. A FIFO no one writes to stands
+    // in for it: opening it hangs the same way.
+    TemporaryDirectory temporary("tarnwick-proc");
+    fs::copy(TARNWICK_TEST_DATA "/apps/703", temporary.path() + "/703",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const auto mount = temporary.path() + "/703/root/tmp/.mount_Notes1a2b3c";
+    fs::rename(mount, mount + ".answering");
+    ASSERT_EQ(::mkfifo(mount.c_str(), 0600), 0);
+    const ProcRoot root(temporary.path());
+    const auto scan = [&] {
+        const auto started = std::chrono::steady_clock::now();
+        const auto list = ServerScanner::servers({Listener{703, 3000, ListenAddress::loopback()}},
+                                                 "/home/u", 1, root);
+        return std::pair{list.at(0).kind, std::chrono::steady_clock::now() - started};
+    };
+    const auto byExecutable = ServerKind::app("notes", "/tmp/.mount_Notes1a2b3c", false);
+    const auto byEntry =
+        ServerKind::app("Notes", "/tmp/.mount_Notes1a2b3c/notes.desktop", false, "notes");
+
+    const auto [givenUp, waited] = scan();
+    EXPECT_EQ(givenUp, byExecutable);
+    EXPECT_GE(waited, 250ms);
+    EXPECT_LT(waited, 1s);
+    // While that read is stuck, the mount is left alone.
+    const auto [skipped, quick] = scan();
+    EXPECT_EQ(skipped, byExecutable);
+    EXPECT_LT(quick, 200ms);
+
+    // The mount answers (the FIFO gets a writer, which ends the stuck read) and comes back.
+    const int writer = ::open(mount.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    fs::remove(mount);
+    fs::rename(mount + ".answering", mount);
+    auto kind = skipped;
+    for (int i = 0; i < 100 && kind != byEntry; ++i) {
+        std::this_thread::sleep_for(10ms);
+        kind = scan().first;
+    }
+    EXPECT_EQ(kind, byEntry);
 }

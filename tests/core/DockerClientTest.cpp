@@ -1,6 +1,7 @@
 #include "tarnwick/DockerClient.h"
 
 #include "FakeEngine.h"
+#include "TemporaryDirectory.h"
 
 #include <atomic>
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -391,11 +394,35 @@ TEST(DockerClientEngines, NamesTheEngineFromItsVersion) {
          "Docker"},
         {R"({"Platform": {"Name": "Podman Engine"}})", "Podman"},
         {R"({"Components": "Podman"})", "Docker"},
+        {R"({"Components": ["Podman"], "Platform": {"Name": ["Podman"]}})", "Docker"},
+        // A key given twice counts by its last value.
+        {R"({"Platform": {"Name": "Podman"}, "Platform": {"Name": "Docker Engine"}})", "Docker"},
+        {R"({"Components": [{"Name": "Podman Engine", "Name": 1}]})", "Docker"},
+        {R"({"Components": [{"Name": "Engine"}], "Components": [{"Name": "Podman"}]})", "Podman"},
+        // Nested as deep as may be, one level deeper, malformed.
+        {R"({"Components": [{"Name": "Podman", "Details": [[[[[[[[[[[[[]]]]]]]]]]]]]}]})",
+         "Podman"},
+        {R"({"Components": [{"Name": "Podman", "Details": [[[[[[[[[[[[[[]]]]]]]]]]]]]]}]})",
+         "Docker"},
+        {R"({"Platform": {"Name": "Podman Engine"}, )", "Docker"},
         {"[]", "Docker"},
         {"not json", "Docker"},
     };
     for (const auto& [body, name] : cases)
         EXPECT_EQ(DockerClient::engineName(body), name) << body;
+
+    // Replies as large as the transport takes, whose parse once took forty times their size.
+    constexpr auto size = DockerClient::maximumResponse;
+    const std::pair<const char*, std::string> hostile[] = {
+        {"nested arrays", std::string(size / 2, '[') + std::string(size / 2, ']')},
+        {"nested in a component", R"({"Components": [{"Name": "Podman", "Details": )" +
+                                      std::string(size / 2, '[') + std::string(size / 2, ']') +
+                                      "}]}"},
+    };
+    for (const auto& [what, reply] : hostile)
+        EXPECT_TRUE(finishesWithin(size / 16, [&] {
+            return DockerClient::engineName(reply) == "Docker";
+        })) << what;
 }
 
 TEST(DockerClientEngines, NamesAnEngineThatDoesNotAnswerByItsProgram) {
@@ -420,7 +447,43 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
     EXPECT_EQ(engine.connections(), 3); // the containers, the peer's credentials, the version
     // The name is asked once while the same process serves the socket.
     EXPECT_EQ(DockerClient::engines({engine.path()}), engines);
+    // The peer's connection ends the scan once queued: the stand-in may take it a moment later.
+    for (int i = 0; i < 200 && engine.connections() < 5; ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
     EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
+}
+
+TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {
+    // A listener that never accepts, its backlog full: a blocking connect would wait forever.
+    TemporaryDirectory directory("tarnwick-stopped");
+    const auto path = directory.path() + "/docker.sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> waiting;
+    for (int client = -1;; waiting.push_back(client)) {
+        client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            continue;
+        ASSERT_EQ(errno, EAGAIN);
+        ::close(client);
+        break;
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DockerClient::serverProcess(path, "Docker"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+
+    // Once it accepts again, it is reached.
+    for (const int client : waiting)
+        ::close(client);
+    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0;)
+        ::close(accepted);
+    EXPECT_EQ(DockerClient::serverProcess(path, "Docker"), ::getpid());
+    ::close(listener);
 }

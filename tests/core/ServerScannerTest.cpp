@@ -1,22 +1,41 @@
 #include "tarnwick/ServerScanner.h"
 
 #include "ChildProcess.h"
+#include "FakeEngine.h"
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "TestRecords.h"
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace tarnwick;
+using namespace std::chrono_literals;
 
 namespace {
+
+// A scan the program abandons at quit may run on while exit destroys the program's statics. This
+// handler is registered at start-up, before any static of the library exists, so at exit it runs
+// after all of them would have been destroyed; when armed, it has a scan run then.
+std::atomic<bool> armedAtExit{false};
+std::atomic<bool> exiting{false};
+std::atomic<bool> scannedAtExit{false};
+[[maybe_unused]] const bool atExitRegistered = std::atexit([] {
+                                                   if (!armedAtExit) return;
+                                                   exiting = true;
+                                                   for (int i = 0; i < 2000 && !scannedAtExit; ++i)
+                                                       std::this_thread::sleep_for(10ms);
+                                               }) == 0;
 
 const ProcRoot& fixture() {
     static const ProcRoot root{TARNWICK_TEST_DATA "/proc"};
@@ -236,4 +255,48 @@ TEST_F(ServerScannerLive, PortsAndReachability) {
     }));
     EXPECT_TRUE(std::none_of(list.begin(), list.end(),
                              [](const Server& s) { return s.pid == ::getpid(); }));
+}
+
+TEST_F(ServerScannerLive, AScanStillRunningAtExitEndsCleanly) {
+    // Something for every part of a scan to read: a server, and an engine with containers.
+    SignalRecord record;
+    ChildProcess server(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+    ASSERT_GT(TestListener::ready(server).pid, 0);
+    std::filesystem::create_directories(home + "/.docker/run");
+
+    // Forked while this process runs no other thread: a lock one held would stay held.
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+    };
+    for (int i = 0; i < 200 && threads() > 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(threads(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FakeEngine engine("HTTP/1.0 200 OK\r\n\r\n"
+                          R"([{"Id": "c1", "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])",
+                          {}, home + "/.docker/run/docker.sock");
+        armedAtExit = true;
+        std::atomic<bool> scanned{false};
+        std::thread([&] {
+            ServerScanner::scan(home, true); // every static a scan uses now exists
+            scanned = true;
+            while (!exiting)
+                std::this_thread::sleep_for(1ms);
+            ServerScanner::scan(home, true);
+            scannedAtExit = true;
+        }).detach();
+        while (!scanned)
+            std::this_thread::sleep_for(1ms);
+        if (engine.connections() < 3) ::_exit(2); // its containers, its process, its name
+        std::exit(0); // the sanitizers fail it for a static used after its destruction, or a leak
+    }
+    int status = -1;
+    for (int i = 0; i < 3000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -21,7 +21,9 @@ struct AppContext {
 
     // The facts of one process, read through its own root directory (so a private /tmp or a
     // sandbox reads as the process sees it): /proc/PID/root/.flatpak-info and, for an executable
-    // in an AppImage's mount, the *.desktop file at the top of that mount.
+    // in an AppImage's mount, the *.desktop file at the top of that mount. That mount hangs while
+    // the AppImage is stopped: it is read on a helper thread given 300 ms, and not read again
+    // until a read given up has ended.
     static AppContext read(const ProcessSnapshot& process, const DesktopIndex& index,
                            const ProcRoot& root = ProcRoot::system());
 

@@ -18,8 +18,9 @@ namespace tarnwick {
 // order, coalescing to the latest values, and replaces only the keys assigned (re-reading the
 // file first, writing atomically), so the calling thread never waits for the disk and other
 // writers' keys survive. Values of an unexpected type read as absent and stay in the file until
-// their key is written. A file that exists but cannot be read is never written: the settings
-// then live in memory only, and the report says so once.
+// their key is written. A file that exists but cannot be read (or is no regular file, or is
+// larger than a settings file ever is) is never written: the settings then live in memory only,
+// and the report says so once. Neither reading nor writing ever blocks on what is at the path.
 class DefaultsStore final {
 public:
     using Report = std::function<void(const std::string& message)>;
@@ -55,7 +56,7 @@ public:
 private:
     void set(const std::string& key, nlohmann::json value);
     void writeLoop();
-    void cannotRead(int error);
+    void cannotRead(const std::string& problem);
 
     std::string path_;
     Report report_;

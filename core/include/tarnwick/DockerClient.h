@@ -49,7 +49,8 @@ std::vector<Container> containers(const std::vector<std::string>& sockets,
 std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
                                      const Cancellation* cancellation = nullptr);
 
-// "Podman" when a /version reply names a Podman component or platform, else "Docker".
+// "Podman" when a /version reply names a Podman component or platform, else "Docker" (also for
+// a malformed reply, or one nested deeper than a version reply goes).
 std::string engineName(std::string_view versionBody);
 
 // The engine a serving process stands for, by its name (/proc/PID/comm): "Podman" for podman,

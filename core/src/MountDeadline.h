@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarnwick {
+
+// Reads under a mount that may hang: a FUSE mount (an AppImage's) hangs every access in the
+// kernel while its server is stopped, and no call can be made without blocking there. Each read
+// runs on a helper thread, waited for up to a limit; one that takes longer is given up and left
+// to end on its own, when the mount answers or goes away. Until it has, that mount is not read
+// again, so stuck threads never pile up: at most one for each mount.
+class MountDeadline final {
+public:
+    explicit MountDeadline(std::chrono::milliseconds limit);
+
+    // The one reads of a scan share, with a limit of 300 ms; never destroyed, as a read given up
+    // may end after the program's statics are gone.
+    static MountDeadline& shared();
+
+    // Runs read for the mount and waits for it. False when it was given up, when no thread could
+    // be started, or when an earlier read of the mount given up has not ended yet (then read is
+    // not run). Read keeps what it needs alive itself: it may outlive this call and its caller.
+    bool run(const std::string& mount, std::function<void()> read);
+
+private:
+    struct State;
+
+    std::chrono::milliseconds limit_;
+    std::shared_ptr<State> state_; // shared with the threads, which may outlive this object
+};
+
+} // namespace tarnwick
