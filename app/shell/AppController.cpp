@@ -173,7 +173,7 @@ void AppController::showPanel() {
 void AppController::togglePanel() {
     if (popup_->isVisible())
         closePanel();
-    else if (!popup_->closedJustNow())
+    else if (!popup_->closedJustNow(statusItem_ ? statusItem_->geometry() : QRect()))
         showPanel();
 }
 

@@ -49,9 +49,10 @@ void PanelPopup::showAt(const QRect& anchor) {
     if (content_) content_->setFocus(Qt::PopupFocusReason);
 }
 
-bool PanelPopup::closedJustNow() const {
+bool PanelPopup::closedJustNow(const QRect& icon) const {
     return !isVisible() && sincePressOutside_.isValid() &&
-           sincePressOutside_.elapsed() < reopenGuard;
+           sincePressOutside_.elapsed() < reopenGuard &&
+           (icon.isEmpty() || icon.contains(pressOutside_));
 }
 
 void PanelPopup::place() {
@@ -81,7 +82,10 @@ void PanelPopup::mousePressEvent(QMouseEvent* event) {
     const bool outside = !rect().contains(event->position().toPoint());
     // A press outside closes the popup; when it was on the tray icon, the click it starts
     // must not open the popup again. Any other close (Escape, a choice) leaves the icon free.
-    if (outside) sincePressOutside_.start();
+    if (outside) {
+        sincePressOutside_.start();
+        pressOutside_ = event->globalPosition().toPoint();
+    }
     if (outside && event->button() == Qt::RightButton && onRightClickOutside) {
         const auto global = event->globalPosition().toPoint();
         close();

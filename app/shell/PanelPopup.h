@@ -22,9 +22,9 @@ public:
     QWidget* takeContent();
     // Opens next to anchor (the icon's area, or the point that was clicked).
     void showAt(const QRect& anchor);
-    // Whether a press outside closed it just now: the click that closed it must not open it
-    // again.
-    bool closedJustNow() const;
+    // Whether a press outside closed it just now, on the icon where its area is known: the
+    // click that closed it must not open it again.
+    bool closedJustNow(const QRect& icon) const;
 
     std::function<void()> onShow;
     std::function<void()> onClose;
@@ -46,6 +46,7 @@ private:
     QWidget* content_ = nullptr;
     QRect anchor_;
     QElapsedTimer sincePressOutside_;
+    QPoint pressOutside_;
 };
 
 } // namespace tarnwick

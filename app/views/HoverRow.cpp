@@ -70,7 +70,10 @@ void HoverRow::showMenu(const QPoint& globalPosition) {
     // events. Closing deletes it.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    fillMenu<RowAction>(*menu, menuEntries(), [this](const RowMenuEntry& entry) { run(entry); });
+    fillMenu<RowAction>(*menu, menuEntries(), [this, menu](const RowMenuEntry& entry) {
+        run(entry);
+        menu->close(); // also when the choice came from a screen reader rather than a click
+    });
     connect(menu, &QMenu::aboutToHide, this, &HoverRow::menuClosed, Qt::QueuedConnection);
     menu_ = menu;
     menu->popup(globalPosition);

@@ -163,6 +163,7 @@ class Driver:
         self.session, self.app, self.fixture, self.rng = session, app, fixture, rng
         self.engine = engine
         self.verbose = False
+        self.hidden = set()  # ports hidden from the panel's menus
         self.a11y = Accessible(app.pid)
         self.done = {}
 
@@ -177,19 +178,25 @@ class Driver:
     def open_panel(self):
         if not self.panel():
             self.session.click("left", self.app.pid)
-            wait_for("the panel", self.panel, timeout=10)
+            try:
+                wait_for("the panel", self.panel, timeout=2)
+            except AssertionError:
+                # A press outside the panel, just before, may have closed it: the icon's next
+                # click is taken for the same click on a host that does not tell where it is.
+                self.session.click("left", self.app.pid)
+                wait_for("the panel", self.panel, timeout=10)
             self.a11y.pump(0.2)
         return self.panel()
 
     def rows(self):
         """The panel's rows of the fixture (and the engine), by title: their extents."""
-        titles = self.fixture.names() | ({"Podman"} if self.engine else set())
+        titles = self.fixture.names() | ({"Podman"} if self.engine else set())  # what may show
         panel = self.panel()
         found = {}
         if not panel:
             return found
         for acc in self.a11y.find(lambda a: a.name in titles):
-            x, y, w, h = extents(acc)
+            x, y, w, h = extents(acc)  # all 0 when it went meanwhile
             if w > 200 and panel["y"] <= y + h // 2 <= panel["y"] + panel["height"] - 40:
                 found.setdefault(acc.name, (x, y, w, h))
         return found
@@ -206,12 +213,20 @@ class Driver:
         x, y, w, h = row
         for acc in self.a11y.named(name, "push button"):
             bx, by, bw, bh = extents(acc)
-            if x <= bx + bw // 2 <= x + w and y <= by + bh // 2 <= y + h:
+            if bw and x <= bx + bw // 2 <= x + w and y <= by + bh // 2 <= y + h:
                 return bx + bw // 2, by + bh // 2
         return None
 
     def escape(self):
         self.xdo("key", "Escape")
+
+    def click(self, acc):
+        """A click on the object where it is on screen; False when it has gone."""
+        x, y, w, h = extents(acc)
+        if not w:
+            return False
+        self.xdo("mousemove", x + w // 2, y + h // 2, "click", 1)
+        return True
 
     # What the driver does.
 
@@ -269,8 +284,12 @@ class Driver:
             items = [a for a in self.a11y.find(lambda a: a.getRoleName() == "menu item")
                      if a.name.startswith(("Copy", "Hide :"))]
             if items:
-                Accessible.do(self.rng.choice(items), "click", "press")
-                return
+                item = self.rng.choice(items)
+                name = item.name
+                if self.click(item):
+                    if name.startswith("Hide :"):
+                        self.hidden.add(int(name[len("Hide :"):]))
+                    return
         self.escape()
 
     def tray_menu(self):
@@ -291,13 +310,13 @@ class Driver:
         except AssertionError:  # no network address here
             self.escape()
             return
-        Accessible.do(item, "click", "press")
+        if not self.click(item):
+            self.escape()
+            return
         done = self.a11y.wait_named("Done", "push button", timeout=5)
         time.sleep(self.rng.uniform(0.2, 2.5))
-        if self.rng.random() < 0.5:
+        if self.rng.random() < 0.5 or not self.click(done):
             self.escape()
-        else:
-            Accessible.do(done, "press")
 
     def toggle_engine(self):
         if not self.engine:
@@ -314,6 +333,8 @@ class Driver:
         if not gear:
             return
         x, y, w, h = extents(gear[0])
+        if not w:
+            return
         self.xdo("mousemove", x + w // 2, y + h // 2, "click", 1)
         window = wait_for("the settings window", lambda: next(
             (w for w in self.session.visible_windows(self.app.pid)
@@ -449,7 +470,10 @@ def main():
         # The churn stops: the panel lists what runs, no more and no less.
         fixture.reap()
         driver.settle()
-        expected = fixture.names() | ({"Podman"} if engine else set())
+        expected = {name for name in fixture.names()
+                    if set(fixture.servers[name]["ports"]) - driver.hidden}
+        if engine and engine.ports - driver.hidden:
+            expected.add("Podman")
         try:
             wait_for("the panel to list what runs",
                      lambda: set(driver.rows()) == expected, timeout=20, interval=0.5)
