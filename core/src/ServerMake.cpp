@@ -26,10 +26,13 @@ Server Server::make(const ProcessSnapshot& process, const std::vector<Listener>&
         return server;
     }
     auto label = Describer::command(process.arguments, process.executablePath);
+    // A process caught between exec and its new arguments, or one that just exited, can read
+    // with neither arguments nor a path: its name stands in, and no empty command is shown.
+    if (label.empty()) label = process.name;
     if (auto project = Describer::project(Describer::candidateDirectories(process), home,
                                           fileExists, resolvedPath(home))) {
         server.title = std::move(project->name);
-        server.command = std::move(label);
+        if (!label.empty()) server.command = std::move(label);
         server.projectPath = std::move(project->path);
     } else {
         server.title = std::move(label);

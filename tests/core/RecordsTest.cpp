@@ -108,6 +108,27 @@ TEST(Server, DerivedFlags) {
     }
 }
 
+TEST(Server, MadeFromAProcessWithoutArgumentsOrPath) {
+    // Read between exec and its new arguments, or just as it exited.
+    ProcessSnapshot process;
+    process.pid = 42;
+    process.name = "node";
+    process.workingDirectory = "/home/u/code/shop";
+    const Listener listener{42, 3000, ListenAddress::loopback()};
+    const auto inProject = Server::make(process, {listener}, "/home/u", [](const std::string& p) {
+        return p == "/home/u/code/shop/package.json";
+    });
+    EXPECT_EQ(inProject.title, "shop");
+    EXPECT_EQ(inProject.command, "node");
+    process.name.clear();
+    const auto nameless =
+        Server::make(process, {listener}, "/home/u", [](const std::string&) { return true; });
+    EXPECT_FALSE(nameless.command); // never an empty command behind a separator
+    const auto elsewhere =
+        Server::make(process, {listener}, "/home/u", [](const std::string&) { return false; });
+    EXPECT_FALSE(elsewhere.command);
+}
+
 TEST(Server, UrlAndAddress) {
     const auto s = server({5173, 24678});
     EXPECT_EQ(s.url(std::nullopt, "localhost"), "http://localhost:5173");

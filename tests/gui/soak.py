@@ -313,7 +313,11 @@ class Driver:
         if not self.click(item):
             self.escape()
             return
-        done = self.a11y.wait_named("Done", "push button", timeout=5)
+        try:
+            done = self.a11y.wait_named("Done", "push button", timeout=5)
+        except AssertionError:  # the row, and its menu, went just before the click
+            self.escape()
+            return
         time.sleep(self.rng.uniform(0.2, 2.5))
         if self.rng.random() < 0.5 or not self.click(done):
             self.escape()
