@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Container.h"
 #include "tarnwick/ContainerEngine.h"
+#include "tarnwick/records/Container.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -6,7 +6,7 @@
 #include "tarnwick/HomeDirectory.h"
 #include "tarnwick/ServerScanner.h"
 #include "tarnwick/StoredPreferences.h"
-#include "tarnwick/Visibility.h"
+#include "tarnwick/records/Visibility.h"
 
 #include <chrono>
 #include <ostream>

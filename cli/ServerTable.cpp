@@ -1,7 +1,7 @@
 #include "ServerTable.h"
 
-#include "tarnwick/Uptime.h"
 #include "tarnwick/Utf8.h"
+#include "tarnwick/records/Uptime.h"
 
 #include <algorithm>
 #include <array>

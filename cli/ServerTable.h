@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "MainThread.h"
 #include "tarnwick/ServerScanner.h"
-#include "tarnwick/Visibility.h"
+#include "tarnwick/records/Visibility.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Desktop.h"
-#include "tarnwick/Container.h"
-#include "tarnwick/Server.h"
-#include "tarnwick/Timestamp.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Server.h"
+#include "tarnwick/records/Timestamp.h"
 
 #include <chrono>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "ContainerRowContent.h"
 #include "HoverRow.h"
 #include "RowAction.h"
-#include "tarnwick/Container.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Server.h"
 
 namespace tarnwick {
 

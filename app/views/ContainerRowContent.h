@@ -2,7 +2,7 @@
 
 #include "RowAction.h"
 #include "RowChip.h"
-#include "tarnwick/Container.h"
+#include "tarnwick/records/Container.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "PhoneTarget.h"
 #include "RowAction.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 #include <QWidget>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "HoverRow.h"
 #include "RowAction.h"
 #include "ServerRowContent.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 namespace tarnwick {
 

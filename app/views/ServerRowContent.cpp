@@ -1,7 +1,7 @@
 #include "ServerRowContent.h"
 
 #include "HideMenu.h"
-#include "tarnwick/Uptime.h"
+#include "tarnwick/records/Uptime.h"
 
 namespace tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include "RowAction.h"
 #include "RowChip.h"
-#include "tarnwick/Server.h"
-#include "tarnwick/Timestamp.h"
+#include "tarnwick/records/Server.h"
+#include "tarnwick/records/Timestamp.h"
 
 #include <QString>
 #include <optional>

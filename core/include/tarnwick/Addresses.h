@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Container.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Server.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/Container.h"
+#include "tarnwick/records/Container.h"
 
 #include <optional>
 #include <string>

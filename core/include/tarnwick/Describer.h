@@ -2,7 +2,7 @@
 
 #include "tarnwick/AppContext.h"
 #include "tarnwick/ProcessSnapshot.h"
-#include "tarnwick/ServerKind.h"
+#include "tarnwick/records/ServerKind.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tarnwick/Cancellation.h"
-#include "tarnwick/Container.h"
 #include "tarnwick/ContainerEngine.h"
 #include "tarnwick/ProcRoot.h"
+#include "tarnwick/records/Container.h"
 
 #include <optional>
 #include <string>

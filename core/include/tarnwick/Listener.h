@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Hashing.h"
 #include "tarnwick/ListenAddress.h"
+#include "tarnwick/records/Hashing.h"
 
 #include <cstdint>
 #include <sys/types.h>

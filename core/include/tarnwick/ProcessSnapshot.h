@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Hashing.h"
-#include "tarnwick/Timestamp.h"
+#include "tarnwick/records/Hashing.h"
+#include "tarnwick/records/Timestamp.h"
 
 #include <cstdint>
 #include <optional>

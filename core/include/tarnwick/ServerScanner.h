@@ -1,14 +1,14 @@
 #pragma once
 
 #include "tarnwick/Cancellation.h"
-#include "tarnwick/Container.h"
 #include "tarnwick/ContainerEngine.h"
 #include "tarnwick/Describer.h"
 #include "tarnwick/DesktopIndex.h"
 #include "tarnwick/Listener.h"
 #include "tarnwick/ProcRoot.h"
-#include "tarnwick/Server.h"
 #include "tarnwick/SocketTable.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Server.h"
 
 #include <string>
 #include <sys/types.h>

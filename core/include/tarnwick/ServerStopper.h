@@ -2,7 +2,7 @@
 
 #include "tarnwick/AppContext.h"
 #include "tarnwick/ProcessSnapshot.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 #include <optional>
 #include <string_view>

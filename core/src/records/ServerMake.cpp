@@ -1,6 +1,6 @@
 #include "tarnwick/Describer.h"
 #include "tarnwick/HomeDirectory.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 #include <algorithm>
 

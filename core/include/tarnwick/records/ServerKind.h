@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/Hashing.h"
+#include "tarnwick/records/Hashing.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-#include "tarnwick/Container.h"
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Server.h"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "tarnwick/Container.h"
+#include "tarnwick/records/Container.h"
 
 #include "PathText.h"
 

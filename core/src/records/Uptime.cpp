@@ -1,4 +1,4 @@
-#include "tarnwick/Uptime.h"
+#include "tarnwick/records/Uptime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "tarnwick/AppContext.h"
-#include "tarnwick/Container.h"
-#include "tarnwick/Hashing.h"
 #include "tarnwick/Listener.h"
 #include "tarnwick/ProcessSnapshot.h"
-#include "tarnwick/ServerKind.h"
-#include "tarnwick/Timestamp.h"
+#include "tarnwick/records/Container.h"
+#include "tarnwick/records/Hashing.h"
+#include "tarnwick/records/ServerKind.h"
+#include "tarnwick/records/Timestamp.h"
 
 #include <cstdint>
 #include <functional>

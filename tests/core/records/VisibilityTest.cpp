@@ -1,7 +1,7 @@
-#include "tarnwick/Visibility.h"
+#include "tarnwick/records/Visibility.h"
 
 #include "TestRecords.h"
-#include "tarnwick/Uptime.h"
+#include "tarnwick/records/Uptime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/Timestamp.h"
+#include "tarnwick/records/Timestamp.h"
 
 #include <optional>
 #include <string>

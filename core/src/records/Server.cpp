@@ -1,4 +1,4 @@
-#include "tarnwick/Server.h"
+#include "tarnwick/records/Server.h"
 
 #include <algorithm>
 

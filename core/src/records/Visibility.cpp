@@ -1,4 +1,4 @@
-#include "tarnwick/Visibility.h"
+#include "tarnwick/records/Visibility.h"
 
 namespace tarnwick {
 
