@@ -2,7 +2,7 @@
 
 #include "ServerTable.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/SocketTable.h"
+#include "tarnwick/scan/SocketTable.h"
 
 #include <algorithm>
 #include <array>

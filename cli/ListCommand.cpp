@@ -4,9 +4,9 @@
 #include "ServerTable.h"
 #include "tarnwick/DefaultsStore.h"
 #include "tarnwick/HomeDirectory.h"
-#include "tarnwick/ServerScanner.h"
 #include "tarnwick/StoredPreferences.h"
 #include "tarnwick/records/Visibility.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <chrono>
 #include <ostream>

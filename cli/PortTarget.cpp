@@ -4,7 +4,7 @@
 #include "tarnwick/Addresses.h"
 #include "tarnwick/HomeDirectory.h"
 #include "tarnwick/NetworkAddress.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>
 #include <ostream>

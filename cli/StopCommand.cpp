@@ -5,10 +5,10 @@
 #include "tarnwick/Describer.h"
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/HomeDirectory.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
-#include "tarnwick/ServerScanner.h"
 #include "tarnwick/ServerStopper.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>
 #include <array>

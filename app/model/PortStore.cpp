@@ -1,8 +1,8 @@
 #include "PortStore.h"
 
 #include "MainThread.h"
-#include "tarnwick/ServerScanner.h"
 #include "tarnwick/records/Visibility.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <QDeadlineTimer>
 #include <QPointer>

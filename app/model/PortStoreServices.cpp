@@ -3,9 +3,9 @@
 #include "tarnwick/DockerClient.h"
 #include "tarnwick/HomeDirectory.h"
 #include "tarnwick/NetworkAddress.h"
-#include "tarnwick/ProcessReader.h"
-#include "tarnwick/ServerScanner.h"
 #include "tarnwick/ServerStopper.h"
+#include "tarnwick/scan/ProcessReader.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <chrono>
 #include <memory>

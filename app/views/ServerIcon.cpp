@@ -2,7 +2,7 @@
 
 #include "BadgeView.h"
 #include "Fonts.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "tarnwick/Describer.h"
 #include "tarnwick/DesktopIndex.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // Prints one JSON object: CPU milliseconds per scan for both, their ratio, and the share of one
 // core the scans take at the 5-second and 2-second refresh intervals.
 #include "../floor/ScanFloor.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "ProcDirectory.h"
 #include "UnixConnection.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
-#include "tarnwick/ProcessReader.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "PidHandle.h"
 #include "tarnwick/Describer.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
 #include <csignal>

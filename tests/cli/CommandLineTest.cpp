@@ -4,7 +4,7 @@
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "tarnwick/Describer.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <filesystem>
 #include <fstream>

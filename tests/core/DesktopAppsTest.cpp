@@ -2,7 +2,7 @@
 // found to belong to one (entries, snaps, flatpaks, AppImages, /opt trees).
 #include "TemporaryDirectory.h"
 #include "tarnwick/DesktopIndex.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <chrono>
 #include <cstdlib>

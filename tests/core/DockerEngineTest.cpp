@@ -5,7 +5,7 @@
 #include "FreePort.h"
 #include "TemporaryDirectory.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/scan/ListenerScanner.h"
 
 #include <algorithm>
 #include <chrono>

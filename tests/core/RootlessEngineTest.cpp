@@ -5,8 +5,8 @@
 #include "EngineUser.h"
 #include "FreePort.h"
 #include "TemporaryDirectory.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -3,8 +3,8 @@
 #include "ChildProcess.h"
 #include "SignalRecord.h"
 #include "TestListener.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

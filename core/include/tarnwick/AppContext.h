@@ -2,8 +2,8 @@
 
 #include "tarnwick/DesktopEntry.h"
 #include "tarnwick/DesktopIndex.h"
-#include "tarnwick/ProcRoot.h"
-#include "tarnwick/ProcessSnapshot.h"
+#include "tarnwick/scan/ProcRoot.h"
+#include "tarnwick/scan/ProcessSnapshot.h"
 
 #include <optional>
 #include <string>

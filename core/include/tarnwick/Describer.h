@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tarnwick/AppContext.h"
-#include "tarnwick/ProcessSnapshot.h"
 #include "tarnwick/records/ServerKind.h"
+#include "tarnwick/scan/ProcessSnapshot.h"
 
 #include <functional>
 #include <optional>

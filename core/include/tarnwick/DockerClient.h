@@ -2,8 +2,8 @@
 
 #include "tarnwick/Cancellation.h"
 #include "tarnwick/ContainerEngine.h"
-#include "tarnwick/ProcRoot.h"
 #include "tarnwick/records/Container.h"
+#include "tarnwick/scan/ProcRoot.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tarnwick/AppContext.h"
-#include "tarnwick/ProcessSnapshot.h"
 #include "tarnwick/records/Server.h"
+#include "tarnwick/scan/ProcessSnapshot.h"
 
 #include <optional>
 #include <string_view>

@@ -5,8 +5,8 @@
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "TestRecords.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <QSignalSpy>
 #include <QTest>

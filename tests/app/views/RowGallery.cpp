@@ -5,7 +5,7 @@
 #include "ServerRow.h"
 #include "TemporaryDirectory.h"
 #include "tarnwick/HomeDirectory.h"
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "tarnwick/AppContext.h"
-#include "tarnwick/Listener.h"
-#include "tarnwick/ProcessSnapshot.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Hashing.h"
 #include "tarnwick/records/ServerKind.h"
 #include "tarnwick/records/Timestamp.h"
+#include "tarnwick/scan/Listener.h"
+#include "tarnwick/scan/ProcessSnapshot.h"
 
 #include <cstdint>
 #include <functional>

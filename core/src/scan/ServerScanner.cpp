@@ -1,8 +1,8 @@
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tarnwick/Listener.h"
-#include "tarnwick/ProcRoot.h"
-#include "tarnwick/SocketTable.h"
+#include "tarnwick/scan/Listener.h"
+#include "tarnwick/scan/ProcRoot.h"
+#include "tarnwick/scan/SocketTable.h"
 
 #include <array>
 #include <cstdint>

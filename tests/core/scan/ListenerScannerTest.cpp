@@ -1,4 +1,4 @@
-#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/scan/ListenerScanner.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/ListenAddress.h"
-#include "tarnwick/ProcRoot.h"
+#include "tarnwick/scan/ListenAddress.h"
+#include "tarnwick/scan/ProcRoot.h"
 
 #include <cstdint>
 #include <optional>

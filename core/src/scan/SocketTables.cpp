@@ -1,6 +1,6 @@
 #include "FileRead.h"
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/SocketTable.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/SocketTable.h"
 
 #include <array>
 #include <charconv>

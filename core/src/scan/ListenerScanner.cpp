@@ -1,8 +1,8 @@
-#include "tarnwick/ListenerScanner.h"
+#include "tarnwick/scan/ListenerScanner.h"
 
 #include "ProcDirectory.h"
-#include "tarnwick/ProcessReader.h"
 #include "tarnwick/Utf8.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <arpa/inet.h>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/ProcRoot.h"
-#include "tarnwick/ProcessSnapshot.h"
+#include "tarnwick/scan/ProcRoot.h"
+#include "tarnwick/scan/ProcessSnapshot.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tarnwick/ServerScanner.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include "ChildProcess.h"
 #include "FakeEngine.h"

@@ -1,4 +1,4 @@
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include "ChildProcess.h"
 #include "TemporaryDirectory.h"

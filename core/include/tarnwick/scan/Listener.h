@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/ListenAddress.h"
 #include "tarnwick/records/Hashing.h"
+#include "tarnwick/scan/ListenAddress.h"
 
 #include <cstdint>
 #include <sys/types.h>

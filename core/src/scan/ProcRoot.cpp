@@ -1,4 +1,4 @@
-#include "tarnwick/ProcRoot.h"
+#include "tarnwick/scan/ProcRoot.h"
 
 #include "FileRead.h"
 

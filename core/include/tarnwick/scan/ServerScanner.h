@@ -4,11 +4,11 @@
 #include "tarnwick/ContainerEngine.h"
 #include "tarnwick/Describer.h"
 #include "tarnwick/DesktopIndex.h"
-#include "tarnwick/Listener.h"
-#include "tarnwick/ProcRoot.h"
-#include "tarnwick/SocketTable.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
+#include "tarnwick/scan/Listener.h"
+#include "tarnwick/scan/ProcRoot.h"
+#include "tarnwick/scan/SocketTable.h"
 
 #include <string>
 #include <sys/types.h>

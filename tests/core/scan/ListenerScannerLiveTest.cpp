@@ -1,5 +1,5 @@
-#include "tarnwick/ListenerScanner.h"
-#include "tarnwick/ProcessReader.h"
+#include "tarnwick/scan/ListenerScanner.h"
+#include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
