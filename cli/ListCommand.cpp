@@ -3,8 +3,8 @@
 #include "ServerJson.h"
 #include "ServerTable.h"
 #include "tarnwick/DefaultsStore.h"
-#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/StoredPreferences.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/records/Visibility.h"
 #include "tarnwick/scan/ServerScanner.h"
 

@@ -2,8 +2,8 @@
 
 #include "ServerTable.h"
 #include "tarnwick/Addresses.h"
-#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/NetworkAddress.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>

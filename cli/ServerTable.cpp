@@ -1,6 +1,6 @@
 #include "ServerTable.h"
 
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 #include "tarnwick/records/Uptime.h"
 
 #include <algorithm>

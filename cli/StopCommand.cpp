@@ -2,10 +2,10 @@
 
 #include "ContainerStop.h"
 #include "ServerTable.h"
-#include "tarnwick/Describer.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/ServerStopper.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"

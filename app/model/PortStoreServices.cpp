@@ -1,9 +1,9 @@
 #include "PortStoreServices.h"
 
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/HomeDirectory.h"
 #include "tarnwick/NetworkAddress.h"
 #include "tarnwick/ServerStopper.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
 

@@ -1,8 +1,8 @@
 // In-process costs of the scan's parts, and the floor they are measured against.
 #include "../floor/ScanFloor.h"
-#include "tarnwick/Describer.h"
-#include "tarnwick/DesktopIndex.h"
 #include "tarnwick/DockerClient.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ServerScanner.h"
 

@@ -1,7 +1,7 @@
 #include "tarnwick/DefaultsStore.h"
 
 #include "DefaultsFile.h"
-#include "tarnwick/HomeDirectory.h"
+#include "tarnwick/naming/HomeDirectory.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "UnixConnection.h"
 #include "tarnwick/DockerClient.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

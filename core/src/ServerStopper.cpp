@@ -1,7 +1,7 @@
 #include "tarnwick/ServerStopper.h"
 
 #include "PidHandle.h"
-#include "tarnwick/Describer.h"
+#include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
-#include "tarnwick/Describer.h"
+#include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/AppContext.h"
+#include "tarnwick/naming/AppContext.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/scan/ProcessSnapshot.h"
 

@@ -1,5 +1,5 @@
-#include "tarnwick/Describer.h"
-#include "tarnwick/HomeDirectory.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/records/Server.h"
 
 #include <algorithm>

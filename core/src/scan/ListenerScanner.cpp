@@ -1,7 +1,7 @@
 #include "tarnwick/scan/ListenerScanner.h"
 
 #include "ProcDirectory.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <arpa/inet.h>

@@ -3,7 +3,7 @@
 #include "FileRead.h"
 #include "PathText.h"
 #include "ProcDirectory.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <cerrno>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "PortStore.h"
 #include "ServerRow.h"
 #include "TemporaryDirectory.h"
-#include "tarnwick/HomeDirectory.h"
+#include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ServerScanner.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/AppContext.h"
+#include "tarnwick/naming/AppContext.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Hashing.h"
 #include "tarnwick/records/ServerKind.h"

@@ -2,8 +2,8 @@
 
 #include "tarnwick/Cancellation.h"
 #include "tarnwick/ContainerEngine.h"
-#include "tarnwick/Describer.h"
-#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/scan/Listener.h"

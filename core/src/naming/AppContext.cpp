@@ -1,9 +1,9 @@
-#include "tarnwick/AppContext.h"
+#include "tarnwick/naming/AppContext.h"
 
 #include "FileRead.h"
 #include "MountDeadline.h"
 #include "ProcDirectory.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>
 #include <fcntl.h>

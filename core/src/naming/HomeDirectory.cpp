@@ -1,4 +1,4 @@
-#include "tarnwick/HomeDirectory.h"
+#include "tarnwick/naming/HomeDirectory.h"
 
 #include <climits>
 #include <cstdlib>

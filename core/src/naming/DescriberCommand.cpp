@@ -1,6 +1,6 @@
 #include "PathText.h"
-#include "tarnwick/Describer.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/DesktopEntry.h"
-#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/naming/DesktopEntry.h"
+#include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/ProcessSnapshot.h"
 

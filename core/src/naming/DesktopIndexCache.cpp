@@ -1,5 +1,5 @@
-#include "tarnwick/DesktopIndex.h"
-#include "tarnwick/HomeDirectory.h"
+#include "tarnwick/naming/DesktopIndex.h"
+#include "tarnwick/naming/HomeDirectory.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <gtest/gtest.h>
 

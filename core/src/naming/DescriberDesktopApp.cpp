@@ -1,5 +1,5 @@
 #include "PathText.h"
-#include "tarnwick/Describer.h"
+#include "tarnwick/naming/Describer.h"
 
 namespace tarnwick::Describer {
 

@@ -1,4 +1,4 @@
-#include "tarnwick/Describer.h"
+#include "tarnwick/naming/Describer.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/DesktopEntry.h"
+#include "tarnwick/naming/DesktopEntry.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "tarnwick/DesktopEntry.h"
+#include "tarnwick/naming/DesktopEntry.h"
 
 #include "PathText.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>
 #include <iterator>

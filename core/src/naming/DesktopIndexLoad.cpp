@@ -1,6 +1,6 @@
 #include "FileRead.h"
 #include "ProgramResolver.h"
-#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/naming/DesktopIndex.h"
 
 #include <algorithm>
 #include <cstdlib>

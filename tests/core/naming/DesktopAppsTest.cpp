@@ -1,7 +1,7 @@
 // Desktop applications: their entries, the index of installed entries, and how a process is
 // found to belong to one (entries, snaps, flatpaks, AppImages, /opt trees).
 #include "TemporaryDirectory.h"
-#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/scan/ServerScanner.h"
 
 #include <chrono>

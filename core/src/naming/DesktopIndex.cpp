@@ -1,8 +1,8 @@
-#include "tarnwick/DesktopIndex.h"
+#include "tarnwick/naming/DesktopIndex.h"
 
 #include "PathText.h"
-#include "tarnwick/Describer.h"
-#include "tarnwick/Utf8.h"
+#include "tarnwick/naming/Describer.h"
+#include "tarnwick/naming/Utf8.h"
 
 #include <unordered_set>
 
