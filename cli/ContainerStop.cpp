@@ -1,7 +1,7 @@
 #include "ContainerStop.h"
 
 #include "ServerTable.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/SocketTable.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/ContainerEngine.h"
+#include "tarnwick/engines/ContainerEngine.h"
 #include "tarnwick/records/Container.h"
 
 #include <cstdint>

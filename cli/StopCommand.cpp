@@ -2,8 +2,8 @@
 
 #include "ContainerStop.h"
 #include "ServerTable.h"
-#include "tarnwick/DockerClient.h"
 #include "tarnwick/ServerStopper.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ListenerScanner.h"

@@ -1,6 +1,6 @@
 // In-process costs of the scan's parts, and the floor they are measured against.
 #include "../floor/ScanFloor.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/scan/ListenerScanner.h"

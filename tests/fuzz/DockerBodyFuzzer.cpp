@@ -1,5 +1,5 @@
 // Raw engine responses: framing, status and chunk decoding must never crash or read out of bounds.
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 
 #include <cstddef>
 #include <cstdint>

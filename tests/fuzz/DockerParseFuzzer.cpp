@@ -1,5 +1,5 @@
 // /containers/json replies: any document either decodes into well-formed containers or into none.
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 
 #include <algorithm>
 #include <cstddef>

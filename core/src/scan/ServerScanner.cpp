@@ -1,6 +1,6 @@
 #include "tarnwick/scan/ServerScanner.h"
 
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Cancellation.h"
-#include "tarnwick/ContainerEngine.h"
+#include "tarnwick/engines/Cancellation.h"
+#include "tarnwick/engines/ContainerEngine.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/records/Container.h"

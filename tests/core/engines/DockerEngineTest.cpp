@@ -4,7 +4,7 @@
 #include "EngineUser.h"
 #include "FreePort.h"
 #include "TemporaryDirectory.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/ListenerScanner.h"
 
 #include <algorithm>

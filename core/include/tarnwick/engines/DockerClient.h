@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tarnwick/Cancellation.h"
-#include "tarnwick/ContainerEngine.h"
+#include "tarnwick/engines/Cancellation.h"
+#include "tarnwick/engines/ContainerEngine.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/scan/ProcRoot.h"
 

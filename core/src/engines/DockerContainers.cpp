@@ -1,6 +1,6 @@
 #include "ContainerListReader.h"
 #include "DockerEngineList.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "UnixConnection.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tarnwick/Cancellation.h"
+#include "tarnwick/engines/Cancellation.h"
 
 #include <cstdint>
 #include <sys/eventfd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/Cancellation.h"
+#include "tarnwick/engines/Cancellation.h"
 
 #include <chrono>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 
 #include "FakeEngine.h"
 #include "TemporaryDirectory.h"

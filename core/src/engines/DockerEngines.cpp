@@ -3,7 +3,7 @@
 #include "FileRead.h"
 #include "ProcDirectory.h"
 #include "UnixConnection.h"
-#include "tarnwick/DockerClient.h"
+#include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
