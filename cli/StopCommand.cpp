@@ -2,13 +2,13 @@
 
 #include "ContainerStop.h"
 #include "ServerTable.h"
-#include "tarnwick/ServerStopper.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
+#include "tarnwick/stop/ServerStopper.h"
 
 #include <algorithm>
 #include <array>

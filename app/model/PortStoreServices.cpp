@@ -1,11 +1,11 @@
 #include "PortStoreServices.h"
 
 #include "tarnwick/NetworkAddress.h"
-#include "tarnwick/ServerStopper.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
+#include "tarnwick/stop/ServerStopper.h"
 
 #include <chrono>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tarnwick/ServerStopper.h"
+#include "tarnwick/stop/ServerStopper.h"
 
 #include "PidHandle.h"
 #include "tarnwick/naming/Describer.h"

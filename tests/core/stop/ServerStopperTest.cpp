@@ -1,4 +1,4 @@
-#include "tarnwick/ServerStopper.h"
+#include "tarnwick/stop/ServerStopper.h"
 
 #include "ChildProcess.h"
 #include "SignalRecord.h"
