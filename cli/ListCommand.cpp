@@ -2,11 +2,11 @@
 
 #include "ServerJson.h"
 #include "ServerTable.h"
-#include "tarnwick/DefaultsStore.h"
-#include "tarnwick/StoredPreferences.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/records/Visibility.h"
 #include "tarnwick/scan/ServerScanner.h"
+#include "tarnwick/settings/DefaultsStore.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 #include <chrono>
 #include <ostream>

@@ -1,6 +1,6 @@
 #include "Preferences.h"
 
-#include "tarnwick/StoredPreferences.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "ObservableObject.h"
 #include "Observed.h"
-#include "tarnwick/DefaultsStore.h"
-#include "tarnwick/StoredPreferences.h"
+#include "tarnwick/settings/DefaultsStore.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 #include <cstdint>
 #include <memory>

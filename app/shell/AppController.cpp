@@ -5,7 +5,7 @@
 #include "SettingsView.h"
 #include "Tint.h"
 #include "WelcomeView.h"
-#include "tarnwick/StoredPreferences.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 #include <QApplication>
 #include <QCursor>

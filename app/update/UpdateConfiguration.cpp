@@ -1,7 +1,7 @@
 #include "UpdateConfiguration.h"
 
 #include "tarnwick/BuildInfo.h"
-#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/settings/DefaultsStore.h"
 
 #ifndef TARNWICK_UPDATE_FEED_URL
 #define TARNWICK_UPDATE_FEED_URL ""

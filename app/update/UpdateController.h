@@ -5,7 +5,7 @@
 #include "UpdateItem.h"
 #include "UpdatePresenter.h"
 #include "UpdateUserDriverDelegate.h"
-#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/settings/DefaultsStore.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

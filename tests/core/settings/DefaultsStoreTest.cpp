@@ -1,7 +1,7 @@
-#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/settings/DefaultsStore.h"
 
 #include "TemporaryDirectory.h"
-#include "tarnwick/StoredPreferences.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tarnwick/StoredPreferences.h"
+#include "tarnwick/settings/StoredPreferences.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/settings/DefaultsStore.h"
 
 #include <cstdint>
 #include <set>

@@ -1,4 +1,4 @@
-#include "tarnwick/DefaultsStore.h"
+#include "tarnwick/settings/DefaultsStore.h"
 
 #include "DefaultsFile.h"
 #include "tarnwick/naming/HomeDirectory.h"
