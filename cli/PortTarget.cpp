@@ -1,9 +1,9 @@
 #include "PortTarget.h"
 
 #include "ServerTable.h"
-#include "tarnwick/Addresses.h"
-#include "tarnwick/NetworkAddress.h"
 #include "tarnwick/naming/HomeDirectory.h"
+#include "tarnwick/net/Addresses.h"
+#include "tarnwick/net/NetworkAddress.h"
 #include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tarnwick/QrMatrix.h"
+#include "tarnwick/net/QrMatrix.h"
 
 #include <string>
 #include <vector>

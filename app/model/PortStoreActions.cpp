@@ -1,6 +1,6 @@
 #include "MainThread.h"
 #include "PortStore.h"
-#include "tarnwick/Addresses.h"
+#include "tarnwick/net/Addresses.h"
 
 #include <QPointer>
 #include <QThread>

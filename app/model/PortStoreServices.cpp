@@ -1,8 +1,8 @@
 #include "PortStoreServices.h"
 
-#include "tarnwick/NetworkAddress.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/HomeDirectory.h"
+#include "tarnwick/net/NetworkAddress.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
 #include "tarnwick/stop/ServerStopper.h"

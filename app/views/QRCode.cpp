@@ -1,6 +1,6 @@
 #include "QRCode.h"
 
-#include "tarnwick/QrMatrix.h"
+#include "tarnwick/net/QrMatrix.h"
 
 namespace tarnwick {
 

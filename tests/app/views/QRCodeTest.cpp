@@ -1,7 +1,7 @@
 #include "QRCode.h"
 
 #include "TemporaryDirectory.h"
-#include "tarnwick/QrMatrix.h"
+#include "tarnwick/net/QrMatrix.h"
 
 #include <QProcess>
 #include <QTest>

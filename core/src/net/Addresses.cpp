@@ -1,4 +1,4 @@
-#include "tarnwick/Addresses.h"
+#include "tarnwick/net/Addresses.h"
 
 namespace tarnwick::Addresses {
 

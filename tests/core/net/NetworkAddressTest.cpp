@@ -1,4 +1,4 @@
-#include "tarnwick/NetworkAddress.h"
+#include "tarnwick/net/NetworkAddress.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>

@@ -1,4 +1,4 @@
-#include "tarnwick/NetworkAddress.h"
+#include "tarnwick/net/NetworkAddress.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tarnwick/QrMatrix.h"
+#include "tarnwick/net/QrMatrix.h"
 
 #include <memory>
 #include <qrencode.h>
