@@ -176,17 +176,20 @@ class Driver:
         return self.session.popup(self.app.pid)
 
     def open_panel(self):
-        if not self.panel():
+        """The open panel's window, opened first when it is not; the panel may still close
+        right after (an Escape that reached it late), and then the action is skipped."""
+        panel = self.panel()
+        if not panel:
             self.session.click("left", self.app.pid)
             try:
-                wait_for("the panel", self.panel, timeout=2)
+                panel = wait_for("the panel", self.panel, timeout=2)
             except AssertionError:
                 # A press outside the panel, just before, may have closed it: the icon's next
                 # click is taken for the same click on a host that does not tell where it is.
                 self.session.click("left", self.app.pid)
-                wait_for("the panel", self.panel, timeout=10)
+                panel = wait_for("the panel", self.panel, timeout=10)
             self.a11y.pump(0.2)
-        return self.panel()
+        return panel
 
     def rows(self):
         """The panel's rows of the fixture (and the engine), by title: their extents."""
@@ -232,6 +235,8 @@ class Driver:
 
     def sweep(self):
         p = self.open_panel()
+        if not p:
+            return
         moves = []
         for _ in range(self.rng.randint(5, 40)):
             moves += ["mousemove", p["x"] + self.rng.randrange(p["width"]),
@@ -241,7 +246,7 @@ class Driver:
     def jump_onto_chips(self):
         p = self.open_panel()
         _, row = self.random_row()
-        if not row:
+        if not p or not row:
             return
         x, y, w, h = row
         self.xdo("mousemove", p["x"] - 80, y, "sleep", 0.05, "mousemove",
@@ -249,6 +254,8 @@ class Driver:
 
     def chip_column(self):
         p = self.open_panel()
+        if not p:
+            return
         x = p["x"] + p["width"] - self.rng.randint(30, 120)
         moves = []
         for y in range(p["y"], p["y"] + p["height"], self.rng.randint(2, 9)):
@@ -257,6 +264,8 @@ class Driver:
 
     def wheel(self):
         p = self.open_panel()
+        if not p:
+            return
         self.xdo("mousemove", p["x"] + p["width"] // 2, p["y"] + self.rng.randrange(60, 200),
                  "click", "--repeat", self.rng.randint(1, 6), self.rng.choice([4, 5]))
 
