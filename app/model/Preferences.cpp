@@ -13,7 +13,7 @@ Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPr
                          QObject* parent)
     : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
       showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
-      expanded_(this, stored.expanded) {
+      expanded_(this, stored.expanded), monochromeIcon_(this, stored.monochromeIcon) {
     // Writes happen in the background; whatever is still pending reaches the file before the
     // program ends (the shared instance is never destroyed).
     if (auto* application = QCoreApplication::instance())
@@ -34,6 +34,11 @@ void Preferences::setShowCount(bool value) {
 void Preferences::setShowAllApps(bool value) {
     showAllApps_.set(value);
     defaults_->setBoolean(StoredPreferences::showAllAppsKey, value);
+}
+
+void Preferences::setMonochromeIcon(bool value) {
+    monochromeIcon_.set(value);
+    defaults_->setBoolean(StoredPreferences::monochromeIconKey, value);
 }
 
 void Preferences::setHidden(std::uint16_t port, bool hidden) {

@@ -29,9 +29,12 @@ public:
     const Observed<bool>& showAllApps() const { return showAllApps_; }
     const Observed<std::set<std::uint16_t>>& hiddenPorts() const { return hiddenPorts_; }
     const Observed<std::set<std::string>>& expanded() const { return expanded_; }
+    // The tray icon in one colour, without its badge's colours.
+    const Observed<bool>& monochromeIcon() const { return monochromeIcon_; }
 
     void setShowCount(bool value);
     void setShowAllApps(bool value);
+    void setMonochromeIcon(bool value);
     // Hides a port, or shows it again; writes the whole set, ascending, on every call.
     void setHidden(std::uint16_t port, bool hidden);
     // Flips whether the row keyed id is expanded; writes the set on every call.
@@ -46,6 +49,7 @@ private:
     Observed<bool> showAllApps_;
     Observed<std::set<std::uint16_t>> hiddenPorts_;
     Observed<std::set<std::string>> expanded_;
+    Observed<bool> monochromeIcon_;
 };
 
 } // namespace tarnwick

@@ -46,6 +46,10 @@ public:
 private:
     void setUpStatusItem();
     void leaveWindowForTray();
+    void showPanelOnceIconIsPlaced();
+    QRect panelAnchor() const;
+    // The tray icon's area, or where the pointer is when the host does not tell.
+    QRect iconArea() const;
     void refreshIcon();
     void postIconRefresh();
     std::vector<MenuEntry<TrayAction>> menuEntries() const;

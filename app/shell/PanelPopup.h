@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QScreen;
 class QVBoxLayout;
 
 namespace tarnwick {
@@ -28,6 +29,9 @@ public:
 
     std::function<void()> onShow;
     std::function<void()> onClose;
+    // The room the content may take on screen, told before each placement: the panel's list
+    // shrinks to fit a small or highly scaled screen.
+    std::function<void(const QSize& room)> onRoom;
     // A right click outside the popup closes it; this hears where it was, so a right click on
     // the tray icon still opens the icon's menu.
     std::function<void(const QPoint& global)> onRightClickOutside;
@@ -38,6 +42,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+    // The screen that holds an anchor, else the primary one.
+    static QScreen* screenOf(const QRect& anchor);
 
 private:
     void place();

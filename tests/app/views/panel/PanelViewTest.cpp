@@ -10,6 +10,7 @@
 #include "TestRecords.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -218,9 +219,9 @@ private slots:
         server.command = "npm run dev";
         scan({server, testServer(2, {4000})});
         auto* row = panel->serverRow(1);
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(row, &enter);
-        QVERIFY(row->isHovered());
+        QTRY_VERIFY(row->height() > 30); // grown in
+        QCursor::setPos(row->mapToGlobal(QPoint(5, 5)));
+        QTRY_VERIFY(row->isHovered());
         const int before = panel->rebuildCount();
 
         scan({server, testServer(2, {4000})}); // nothing visible changed
