@@ -75,7 +75,8 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     filterLine->setContentsMargins(16, 10, 16, 0);
     filterLine->addWidget(filter_);
     layout->addLayout(filterLine);
-    connect(filter_, &QLineEdit::textChanged, this, &PanelView::scheduleRebuild);
+    // At once: Return right after typing opens the first row that is left.
+    connect(filter_, &QLineEdit::textChanged, this, &PanelView::rebuild);
     connect(filter_, &FilterField::toList, this, [this](bool open) {
         const auto shown = rows();
         if (shown.empty()) return;
@@ -431,6 +432,7 @@ void PanelView::watch(HoverRow* row) {
     connect(row, &HoverRow::menuClosed, this, &PanelView::scheduleHoverSync);
     connect(row, &HoverRow::navigate, this, &PanelView::navigate);
     connect(row, &HoverRow::pointerMoved, this, [this] { setKeyboardDriven(false); });
+    connect(row, &HoverRow::keyboardUsed, this, [this] { setKeyboardDriven(true); });
     connect(row, &HoverRow::typed, this, [this](const QString& text) {
         filter_->setFocus(Qt::ShortcutFocusReason);
         filter_->insert(text);

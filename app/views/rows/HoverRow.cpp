@@ -90,6 +90,13 @@ void HoverRow::focusInEvent(QFocusEvent* event) {
     update(); // the focus ring
 }
 
+void HoverRow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // Once the focus has landed: it may have gone to one of the row's own controls.
+    QTimer::singleShot(0, this, &HoverRow::updateCurrent);
+    update();
+}
+
 bool HoverRow::eventFilter(QObject* watched, QEvent* event) {
     // The row's controls tell it when the focus comes to them or leaves.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
@@ -136,6 +143,15 @@ void HoverRow::contextMenuEvent(QContextMenuEvent* event) {
 void HoverRow::keyPressEvent(QKeyEvent* event) {
     const auto key = event->key();
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool isTyping = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                          !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool movesInList = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
+                             key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    // First: the row's controls show while the keyboard is in it. The list's own keys tell
+    // the list themselves.
+    if (!isTyping && !movesInList && key != Qt::Key_Escape && key != Qt::Key_Tab &&
+        key != Qt::Key_Backtab)
+        emit keyboardUsed();
     if (opensMenu(event)) {
         showMenu(mapToGlobal(QPoint(40, height())));
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
@@ -148,13 +164,10 @@ void HoverRow::keyPressEvent(QKeyEvent* event) {
         runAction(RowAction::CopyAddress);
     } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier) {
         moveAlongControls(key == Qt::Key_Right ? 1 : -1);
-    } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
-               key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+    } else if (movesInList) {
         emit navigate(key);
-    } else if (const auto text = event->text();
-               !text.isEmpty() && text.at(0).isPrint() &&
-               !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        emit typed(text);
+    } else if (isTyping) {
+        emit typed(event->text());
     } else {
         event->ignore();
         return;

@@ -53,6 +53,8 @@ signals:
     void typed(const QString& text);
     // The pointer moved over the row: it drives the list again.
     void pointerMoved();
+    // A key the row answers to was pressed: the keyboard drives the list.
+    void keyboardUsed();
 
 protected:
     explicit HoverRow(QWidget* parent);
@@ -69,6 +71,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
