@@ -83,11 +83,6 @@ public:
     void copyAddress(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
     std::optional<std::string> networkURL(const Container& container, const Server& server) const;
 
-signals:
-    // Once per turn of the event loop in which anything observable changed, after the new values
-    // are stored: what views redraw on.
-    void changed();
-
 private:
     void startScan(bool withContainers);
     void abandonScan();
@@ -105,7 +100,6 @@ private:
     bool isLive_ = true;
     bool isScanning_ = false;
     bool isPanelOpen_ = false;
-    bool isChangePosted_ = false;
     QTimer* timer_ = nullptr;
     QTimer scanLimit_;             // runs while a scan does
     std::uint64_t scanNumber_ = 0; // the scan whose result is awaited

@@ -75,10 +75,10 @@ void AppController::start() {
     store_->refresh();
     store_->scheduleTimer();
 
-    // The icon follows the list, the settings and the update reminder, drawn once per turn.
-    store_->servers().subscribe(this, [this](const auto&) { postIconRefresh(); });
-    connect(&prefs_, &ObservableObject::willChange, this, &AppController::postIconRefresh);
-    updater_->hasPendingUpdate().subscribe(this, [this](bool) { postIconRefresh(); });
+    // The icon follows the list, the settings and the update reminder.
+    connect(store_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(&prefs_, &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(updater_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
 
     if (noTray_) noTray_->show();
     auto& defaults = prefs_.defaults();
@@ -107,18 +107,6 @@ void AppController::leaveWindowForTray() {
     store_->setPanelOpen(false);
     setUpStatusItem();
     if (wasShown) showPanel();
-}
-
-void AppController::postIconRefresh() {
-    if (isIconRefreshPosted_) return;
-    isIconRefreshPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            isIconRefreshPosted_ = false;
-            refreshIcon();
-        },
-        Qt::QueuedConnection);
 }
 
 void AppController::refreshIcon() {

@@ -47,7 +47,6 @@ private:
     void setUpStatusItem();
     void leaveWindowForTray();
     void refreshIcon();
-    void postIconRefresh();
     std::vector<MenuEntry<TrayAction>> menuEntries() const;
     void run(TrayAction action);
 
@@ -62,7 +61,6 @@ private:
     WindowController settings_;
     WindowController welcome_;
     QTimer trayWatch_;
-    bool isIconRefreshPosted_ = false;
 };
 
 } // namespace tarnwick

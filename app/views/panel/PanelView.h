@@ -71,7 +71,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void placeInOrder(const std::vector<QWidget*>& wanted);
     void retire(QWidget* row);
@@ -95,7 +94,6 @@ private:
     QLabel* hint_;
     std::map<std::string, ServerRow*> serverRows_; // by row key
     std::map<std::string, ContainerRow*> containerRows_;
-    bool isRebuildPosted_ = false;
     bool isHoverSyncPosted_ = false;
     bool hasBuilt_ = false;
     int rebuilds_ = 0;

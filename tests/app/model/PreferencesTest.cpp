@@ -54,20 +54,27 @@ private slots:
 
     void everyAssignmentNotifiesAndWrites() {
         auto prefs = make();
-        int willChange = 0;
-        connect(prefs.get(), &ObservableObject::willChange, this, [&] { ++willChange; });
+        int changes = 0;
+        connect(prefs.get(), &ObservableObject::changed, this, [&] { ++changes; });
         std::vector<bool> seen;
-        prefs->showCount().subscribe(this, [&](bool value) { seen.push_back(value); });
+        prefs->showCount().subscribe(this, [&](bool value) {
+            QCOMPARE(prefs->showCount().get(), value); // stored before anyone hears of it
+            seen.push_back(value);
+        });
         QCOMPARE(seen, std::vector<bool>{true}); // the current value, at once
 
         prefs->setShowCount(true); // unchanged, still notified and written
-        QCOMPARE(seen, (std::vector<bool>{true, true}));
-        QCOMPARE(willChange, 1);
-        QVERIFY(stored(*prefs)["showCount"] == true);
+        prefs->setShowCount(false);
+        QCOMPARE(seen, (std::vector<bool>{true, true, false}));
+        QVERIFY(stored(*prefs)["showCount"] == false);
+        QCOMPARE(changes, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes, 1); // one notice for the turn
 
         prefs->setShowAllApps(true);
         QVERIFY(stored(*prefs)["showAllApps"] == true);
-        QCOMPARE(willChange, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes, 2);
     }
 
     void hidingPortsKeepsThemSortedAndRewrites() {
