@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ private:
     void abandonScan();
     void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
     void run(const Container& container, std::function<bool(const Container&)> action);
-    void after(double seconds, std::function<void()> step);
+    void after(std::chrono::milliseconds delay, std::function<void()> step);
 
     Preferences& prefs_;
     PortStoreServices services_;

@@ -1,11 +1,13 @@
 // Runs the real tarnwick binary against real servers started by the test.
 #include "ChildProcess.h"
+#include "FakeEngine.h"
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ProcessReader.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -374,6 +377,68 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
     EXPECT_NE(hard.output.find("stopped listener.py"), std::string::npos) << hard.output;
     EXPECT_FALSE(ProcessReader::isAlive(pid));
     EXPECT_FALSE(ProcessReader::isAlive(tree.front()));
+}
+
+TEST_F(CommandLine, StopFollowsServersAndContainersTogether) {
+    // A container's published port is held by its engine's helper (here a copy of Python named
+    // as Podman's), and the engine answers on the socket the command line looks at first.
+    const auto helperProgram = home + "/engine/rootlessport";
+    std::filesystem::create_directories(home + "/engine");
+    std::filesystem::create_directories(home + "/.docker/run");
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/python3"), helperProgram);
+    const auto follow = [&](bool stubborn) {
+        ChildProcess helper({helperProgram, "-c", R"(
+import os, socket, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen()
+print("ready", os.getpid(), s.getsockname()[1], flush=True)
+time.sleep(600)
+)"});
+        const auto containerPort = TestListener::ready(helper).ports.at(0);
+        FakeEngine engine("HTTP/1.0 200 OK\r\n\r\n"
+                          R"([{"Id": "c0ffee", "Names": ["/shop-web"], "State": "running",
+                               "Ports": [{"PublicPort": )" +
+                              containerPort + R"(, "Type": "tcp"}]}])",
+                          {}, home + "/.docker/run/docker.sock");
+        SignalRecord record;
+        std::vector<std::string> arguments{"--listen", "127.0.0.1:0"};
+        if (stubborn) arguments.push_back("--ignore");
+        ChildProcess server(TestListener::arguments(record, arguments),
+                            ChildProcess::Options::leadingGroup());
+        const auto serverPort = TestListener::ready(server).ports.at(0);
+        // Once its engine is asked to stop it, the container goes, and its port with it.
+        std::thread engineStop([&] {
+            for (int i = 0; i < 500 && !engine.lastRequest().starts_with("POST"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!stubborn) ::kill(helper.pid(), SIGKILL);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const auto run = tarnwick({"stop", serverPort, containerPort});
+        const auto took = std::chrono::steady_clock::now() - start;
+        engineStop.join();
+        return std::tuple{run, took, containerPort, serverPort};
+    };
+
+    const auto [done, doneTook, donePort, doneServerPort] = follow(false);
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_NE(done.output.find("stopped listener.py (port " + doneServerPort), std::string::npos)
+        << done.output;
+    EXPECT_NE(done.output.find("stopped container shop-web (port " + donePort + ", Docker)"),
+              std::string::npos)
+        << done.output;
+
+    // Neither goes: both are judged at their last look, 3 s after they were asked, together.
+    const auto [stuck, stuckTook, stuckPort, stuckServerPort] = follow(true);
+    EXPECT_EQ(stuck.status, 1) << stuck.output;
+    EXPECT_NE(stuck.output.find("is still running; tarnwick stop --force " + stuckServerPort),
+              std::string::npos)
+        << stuck.output;
+    EXPECT_NE(stuck.output.find("stopped, yet port " + stuckPort + " is still open"),
+              std::string::npos)
+        << stuck.output;
+    EXPECT_GE(stuckTook, std::chrono::seconds(3));
+    EXPECT_LT(stuckTook, std::chrono::seconds(5)) << "followed one after the other";
 }
 
 TEST_F(CommandLine, StopsEveryServerOnAPort) {
