@@ -23,7 +23,8 @@ public:
     // The one instance of the running program, on the user's defaults file.
     static Preferences& shared();
 
-    DefaultsStore& defaults() { return *defaults_; }
+    // Waits until every change so far is in the file; false when it could not be written.
+    bool flush() { return defaults_->flush(); }
 
     const Observed<bool>& showCount() const { return showCount_; }
     const Observed<bool>& showAllApps() const { return showAllApps_; }
@@ -37,6 +38,10 @@ public:
     // Flips whether the row keyed id is expanded; writes the set on every call.
     void toggleExpanded(const std::string& id);
 
+    // Whether the welcome window was shown on an earlier start, as read at load.
+    bool hasSeenWelcome() const { return hasSeenWelcome_; }
+    void markWelcomeSeen();
+
 private:
     Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
                 QObject* parent);
@@ -46,6 +51,7 @@ private:
     Observed<bool> showAllApps_;
     Observed<std::set<std::uint16_t>> hiddenPorts_;
     Observed<std::set<std::string>> expanded_;
+    bool hasSeenWelcome_;
 };
 
 } // namespace tarnwick

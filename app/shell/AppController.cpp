@@ -5,7 +5,6 @@
 #include "SettingsView.h"
 #include "Tint.h"
 #include "WelcomeView.h"
-#include "tarnwick/settings/StoredPreferences.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -81,10 +80,9 @@ void AppController::start() {
     connect(updater_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
 
     if (noTray_) noTray_->show();
-    auto& defaults = prefs_.defaults();
-    if (!defaults.boolean(StoredPreferences::hasSeenWelcomeKey).value_or(false)) {
-        // Written first: the welcome window opens on the very first start only.
-        defaults.setBoolean(StoredPreferences::hasSeenWelcomeKey, true);
+    if (!prefs_.hasSeenWelcome()) {
+        // Marked first: the welcome window opens on the very first start only.
+        prefs_.markWelcomeSeen();
         openWelcome();
     }
 }

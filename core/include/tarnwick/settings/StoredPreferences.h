@@ -21,6 +21,7 @@ struct StoredPreferences {
     bool showAllApps = false;
     std::set<std::uint16_t> hiddenPorts; // integers outside 0-65535 are skipped one by one
     std::set<std::string> expanded;
+    bool hasSeenWelcome = false;
 
     static StoredPreferences load(const DefaultsStore& store);
 
