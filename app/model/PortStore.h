@@ -71,7 +71,8 @@ public:
     bool isStopping(const Server& server) const;
     void open(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
     void copyAddress(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
-    void showInFinder(const Server& server);
+    // An app's file shown in the file manager, or a project's folder opened.
+    void showInFiles(const Server& server);
     std::optional<std::string> networkURL(const Server& server,
                                           std::optional<std::uint16_t> port = std::nullopt) const;
     // Replaces the clipboard's text: a pid, a network URL, a container's name.

@@ -102,7 +102,7 @@ void PortStore::copyText(const std::string& text) {
     services_.desktop.setClipboardText(QString::fromStdString(text));
 }
 
-void PortStore::showInFinder(const Server& server) {
+void PortStore::showInFiles(const Server& server) {
     if (!server.projectPath) return;
     if (server.isApp())
         services_.desktop.revealFile(text(*server.projectPath));

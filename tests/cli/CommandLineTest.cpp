@@ -462,25 +462,21 @@ TEST_F(CommandLine, StopsEveryServerOnAPort) {
 }
 
 TEST_F(CommandLine, NeverStopsApps) {
-    const auto bundle = home + "/Tool.app/Contents/MacOS";
-    std::filesystem::create_directories(bundle);
-    std::filesystem::copy_file("/bin/busybox", bundle + "/busybox");
-    SignalRecord record;
-    std::string port;
-    {
-        ChildProcess probe(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
-        port = TestListener::ready(probe).ports.at(0); // a port that was free a moment ago
-    }
-    ChildProcess app({bundle + "/busybox", "httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
-    nlohmann::json server;
-    for (int i = 0; i < 100 && server.is_null(); ++i) {
-        server = entry(listed({"--all"}), app.pid());
-        if (server.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // A program the user's desktop entry names is an app, whatever is asked.
+    std::filesystem::create_directories(home + "/programs/tool");
+    std::filesystem::copy_file("/bin/busybox", home + "/programs/tool/httpd");
+    const auto desktopEntry = home + "/data/applications/tool.desktop";
+    std::filesystem::create_directories(home + "/data/applications");
+    std::ofstream(desktopEntry) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=" << home
+                                << "/programs/tool/httpd\n";
+    environment = {"XDG_DATA_HOME=" + home + "/data"};
+    const auto port = freePort();
+    ChildProcess app({home + "/programs/tool/httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
+    const auto server = listedEventually(app.pid());
     ASSERT_FALSE(server.is_null());
     EXPECT_EQ(server["kind"], "app");
     EXPECT_EQ(server["app"]["name"], "Tool");
-    EXPECT_EQ(server["app"]["bundlePath"], home + "/Tool.app");
+    EXPECT_EQ(server["app"]["bundlePath"], desktopEntry);
     EXPECT_EQ(server["app"]["isDevTool"], false);
     EXPECT_TRUE(entry(listed(), app.pid()).is_null()); // an ordinary app only shows with --all
 

@@ -432,9 +432,9 @@ private slots:
         store.copyAddress(testContainer("c", {8081, 9000}), 9000);
         QCOMPARE(fakes.copied.back(), QString("http://localhost:9000"));
 
-        store.showInFinder(web);
-        store.showInFinder(app);
-        store.showInFinder(testServer(13, {1}));
+        store.showInFiles(web);
+        store.showInFiles(app);
+        store.showInFiles(testServer(13, {1}));
         QCOMPARE(fakes.folders, std::vector<QString>{"/home/u/shop"});
         QCOMPARE(fakes.revealed, std::vector<QString>{"/opt/Editor.app"});
 
