@@ -1,9 +1,9 @@
-#include "DockerEngineList.h"
 #include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
 #include "UnixConnection.h"
 #include "tarnwick/engines/DockerClient.h"
+#include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
@@ -128,14 +128,8 @@ std::string engineName(std::string_view versionBody) {
     return EngineVersionReader::namesPodman(versionBody) ? "Podman" : "Docker";
 }
 
-std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
-                                   const ProcRoot& root) {
-    const auto peer = peerOf(socket);
-    return peer ? std::optional<pid_t>(daemonBehind(*peer, engineName, root)) : std::nullopt;
-}
-
-std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify,
-                                         const Cancellation* cancellation) {
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
+                                     const Cancellation* cancellation) {
     std::set<std::string> asked;
     std::set<std::string> taken;
     std::vector<ContainerEngine> result;
@@ -152,27 +146,19 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
         for (auto& container : parseContainers(*reply, socket))
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
-        if (identify && !engine.containers.empty()) {
-            const auto peer = peerOf(socket, cancellation);
-            engine.name = nameOf(socket, peer, cancellation);
-            if (peer)
-                engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
-                                             ProcRoot::system());
-            // An engine too busy to answer in time is still known by the program serving it.
-            if (engine.name.empty() && engine.daemon)
-                engine.name =
-                    engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
-        }
+        if (engine.containers.empty()) continue;
+        const auto peer = peerOf(socket, cancellation);
+        engine.name = nameOf(socket, peer, cancellation);
+        if (peer)
+            engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
+                                         ProcRoot::system());
+        // An engine too busy to answer in time is still known by the program serving it.
+        if (engine.name.empty() && engine.daemon)
+            engine.name =
+                engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
         result.push_back(std::move(engine));
     }
     return result;
-}
-
-std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
-                                     const Cancellation* cancellation) {
-    auto all = listEngines(sockets, true, cancellation);
-    std::erase_if(all, [](const ContainerEngine& engine) { return engine.containers.empty(); });
-    return all;
 }
 
 } // namespace tarnwick::DockerClient
