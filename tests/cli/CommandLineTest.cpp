@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -206,6 +207,12 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     const auto settings = home + "/.config/tarnwick/defaults.json";
     const auto text = R"({"hiddenPorts": [)" + ports[0] + ", " + ports[1] + "]}";
     std::ofstream(settings) << text;
+    // What a writer killed mid-write left: only a write tidies it away, and listing never writes.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto leftover = settings + ".tmp." + std::to_string(gone) + ".a1B2c3";
+    std::ofstream(leftover) << "{";
 
     EXPECT_TRUE(entry(listed(), pid).is_null()); // every port hidden: the server is not shown
     EXPECT_EQ(entry(listed({"--all"}), pid)["ports"].size(), 2u);
@@ -220,6 +227,7 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     std::ifstream after(settings);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "{ not json");
     EXPECT_FALSE(std::filesystem::exists(settings + ".bad"));
+    EXPECT_TRUE(std::filesystem::exists(leftover));
 
     // A FIFO no one writes to: the listing still ends, with the defaults.
     std::filesystem::remove(settings);

@@ -234,7 +234,7 @@ TEST_F(DefaultsStoreTest, CorruptFilesAreKeptAsNumberedCopies) {
     EXPECT_EQ(DefaultsStore(path).boolean("showAllApps"), true);
 }
 
-TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtLoad) {
+TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtTheFirstWrite) {
     std::filesystem::create_directories(directory + "/tarnwick");
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
@@ -245,6 +245,9 @@ TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtLoad) {
     for (const auto& file : {dead, living, unrelated})
         std::ofstream(file) << "{";
     DefaultsStore defaults(path);
+    EXPECT_TRUE(std::filesystem::exists(dead)); // reading changes nothing
+    defaults.setBoolean("showCount", false);
+    EXPECT_TRUE(defaults.flush());
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living)); // its writer may be mid-write
     EXPECT_TRUE(std::filesystem::exists(unrelated));
