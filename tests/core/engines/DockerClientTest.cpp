@@ -246,7 +246,6 @@ TEST(DockerClientTransport, RequestBytesAndReplies) {
     EXPECT_EQ(*reply, twoContainers);
     EXPECT_EQ(engine.lastRequest(),
               "GET /containers/json HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(engine.lastRequest().size(), 66u);
 
     FakeEngine chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: "
                        "chunked\r\n\r\n4;x=y\r\n[1,2\r\n1\r\n]\r\n0\r\n\r\n");

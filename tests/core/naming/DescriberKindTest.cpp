@@ -55,10 +55,17 @@ TEST(DescriberKind, Interpreters) {
 }
 
 TEST(DescriberKind, TablesMatchTheirDefinition) {
-    EXPECT_EQ(Describer::databases().size(), 22u);
-    EXPECT_EQ(Describer::devApps().size(), 23u);
-    EXPECT_EQ(Describer::interpreters().size(), 14u);
-    EXPECT_EQ(Describer::packageRunners().size(), 9u);
+    for (const auto name : Describer::databases())
+        EXPECT_EQ(Describer::kind("/usr/bin/" + std::string(name), name), ServerKind::database())
+            << name;
+    for (const auto name : Describer::interpreters())
+        EXPECT_TRUE(Describer::isInterpreter(name)) << name;
+    // Installed under /opt/NAME, an interpreter or a package runner is that tool, not app NAME.
+    for (const auto& names : {Describer::interpreters(), Describer::packageRunners()})
+        for (const auto name : names)
+            EXPECT_EQ(Describer::kind("/opt/suite/bin/" + std::string(name), name),
+                      ServerKind::server())
+                << name;
     for (const auto* name : {"beam.smp", "nats-server", "typesense-server", "postmaster"})
         EXPECT_TRUE(Describer::databases().contains(name)) << name;
     for (const auto* name :

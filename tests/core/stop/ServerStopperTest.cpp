@@ -76,7 +76,12 @@ TEST(ServerStopperRules, SafeLeaders) {
         EXPECT_EQ(ServerStopper::isSafeLeader(leader, AppContext{.index = &apps}), c.safe)
             << c.path << " " << c.name;
     }
-    EXPECT_EQ(ServerStopper::shells().size(), 19u);
+    for (const auto shell : ServerStopper::shells()) {
+        ProcessSnapshot leader;
+        leader.executablePath = "/usr/bin/" + std::string(shell);
+        leader.name = shell;
+        EXPECT_FALSE(ServerStopper::isSafeLeader(leader, AppContext{.index = &apps})) << shell;
+    }
 }
 
 TEST(ServerStopperRules, NothingIsSentForAppsSystemOrLowGroups) {
