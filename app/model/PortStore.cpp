@@ -29,9 +29,8 @@ void abandonPool(QThreadPool* pool) {
 }
 
 QThreadPool* makeScanPool() {
-    // Scans run one at a time on their own thread, niced so a scan never competes with what the
-    // user is doing. On Linux a nice value is per thread and cannot be raised back by an
-    // ordinary user, so these threads are kept apart from the container actions.
+    // Scans run one at a time on a niced thread. An ordinary user cannot raise a thread's nice
+    // value back, so container actions run on threads of their own.
     auto* pool = new QThreadPool;
     pool->setMaxThreadCount(1);
     return pool;

@@ -18,9 +18,9 @@
 
 namespace tarnwick {
 
-// The application's model and main loop: the servers of the last scan, the stops and container
-// actions in progress, and the LAN address. Rescans every 5 s, every 2 s while the panel is
-// open, one scan at a time off the main thread. Everything here lives on the main thread.
+// The application's model: the servers of the last scan, the stops and container actions in
+// progress, and the LAN address. Rescans every 5 s (2 s while the panel is open), one scan at a
+// time, off the main thread. Lives on the main thread.
 class PortStore final : public ObservableObject {
     Q_OBJECT
 public:

@@ -12,9 +12,8 @@
 
 namespace tarnwick {
 
-// The application's settings, loaded once from the defaults store and written back on every
-// change, in the background; what is pending is written when the application quits. Belongs to
-// the main thread.
+// The application's settings: loaded once, written back in the background on every change, flushed
+// when the application quits. Main thread only.
 class Preferences final : public ObservableObject {
     Q_OBJECT
 public:

@@ -6,9 +6,8 @@
 
 namespace tarnwick {
 
-// Where the panel opens: centred on its anchor (the tray icon, or the point that was clicked),
-// below it when the anchor is in the upper half of the screen and above it otherwise, and wholly
-// inside the screen's available area.
+// Where the panel opens: centred on its anchor (the tray icon, or where the user clicked), below it
+// in the upper half of the screen and above it in the lower, within the screen's available area.
 class PopupPlacement final {
 public:
     static constexpr int gap = 4; // pixels between the anchor and the panel

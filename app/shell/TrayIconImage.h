@@ -7,10 +7,10 @@
 
 namespace tarnwick {
 
-// The tray icon: the door on its own badge (amber to orange while something is listed, grey and
-// closed when nothing is), the number of servers in a dark pill at the bottom right, and the
-// update dot at the top right. The badge carries its own background because a tray host tells
-// no application whether its panel is light or dark.
+// The tray icon: the door badge (amber to orange while something is listed, grey and closed
+// otherwise), the server count in a pill at the bottom right, and the update dot at the top right.
+// The badge has its own background because tray hosts do not say whether their panel is light or
+// dark.
 struct TrayIconImage {
     bool isOpen = false;
     std::optional<int> count; // drawn when present and above 0

@@ -81,9 +81,8 @@ std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const Proc
     return std::nullopt;
 }
 
-// What serves the socket: the peer, or for a socket-activated engine (the socket was made by
-// the service manager, systemd or the user's systemd --user, which hands it to the daemon) the
-// daemon itself when it runs.
+// What serves the socket: the peer, or, when a service manager (systemd, system or user) holds the
+// socket for a socket-activated engine, the engine's daemon if it runs.
 pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot& root) {
     if (commOf(peer.pid, root) == "systemd")
         if (const auto daemon = daemonOf(peer.uid, engineName, root)) return *daemon;
@@ -95,9 +94,8 @@ struct KnownNames {
     std::map<std::pair<std::string, pid_t>, std::string> names; // by socket and serving process
 };
 
-// The engine's name from its /version reply, asked once for each socket and serving process:
-// it cannot change while the same process serves the socket, and Podman runs its runtimes to
-// answer. An engine too busy to answer stays unnamed, and is asked again next time.
+// The engine's name from /version, asked once per socket and serving process (Podman starts its
+// runtimes to answer). An engine too busy to answer stays unnamed until the next scan.
 std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
                    const Cancellation* cancellation) {
     // Never destroyed: a scan abandoned at quit may still ask while the program exits.

@@ -53,10 +53,9 @@ void released(const volatile void* p) {
 }
 #endif
 
-// Runs work while its memory may grow by at most budget bytes, and tells whether it finished
-// within it: in a child process under an address-space limit, or, under AddressSanitizer (which
-// reserves far more address space than that), here, counting the heap through the sanitizer's
-// allocation hooks.
+// Runs work and tells whether it finished with its memory grown by at most budget bytes: in a child
+// process under an address-space limit or, under AddressSanitizer (which reserves far more address
+// space), here, counting the heap through the sanitizer's hooks.
 bool finishesWithin(std::size_t budget, const std::function<bool()>& work) {
 #ifdef TARNWICK_ADDRESS_SANITIZER
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(counted, released);
