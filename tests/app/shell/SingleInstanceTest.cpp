@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,10 +20,24 @@ using namespace tarnwick;
 class SingleInstanceTest final : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TemporaryDirectory> directory;
+    QString path;
+
+    sockaddr_un address() const {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.toLocal8Bit().constData());
+        return address;
+    }
+
 private slots:
+    void init() {
+        directory = std::make_unique<TemporaryDirectory>("tarnwick-instance");
+        path = QString::fromStdString(directory->path() + "/instance.socket");
+    }
+    void cleanup() { directory.reset(); }
+
     void secondCopyAsksTheFirstToShowItsPanel() {
-        TemporaryDirectory directory("tarnwick-instance");
-        const auto path = QString::fromStdString(directory.path() + "/instance.socket");
         SingleInstance first(path);
         QCOMPARE(first.claim(), SingleInstance::Role::Primary);
         QSignalSpy shown(&first, &SingleInstance::showRequested);
@@ -41,17 +56,13 @@ private slots:
     }
 
     void peersAreReadAsTheyWriteWithinBounds() {
-        TemporaryDirectory directory("tarnwick-instance");
-        const auto path = QString::fromStdString(directory.path() + "/instance.socket");
         SingleInstance first(path);
         QCOMPARE(first.claim(), SingleInstance::Role::Primary);
         QSignalSpy shown(&first, &SingleInstance::showRequested);
         const auto connected = [&] {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strcpy(address.sun_path, path.toLocal8Bit().constData());
-            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            const auto to = address();
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
             return fd;
         };
         const auto send = [](int fd, const QByteArray& bytes) {
@@ -92,14 +103,10 @@ private slots:
     }
 
     void staleSocketFromACrashIsReplaced() {
-        TemporaryDirectory directory("tarnwick-instance");
-        const auto path = QString::fromStdString(directory.path() + "/instance.socket");
         // A socket file nobody listens on, as a killed copy leaves it.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, path.toLocal8Bit().constData());
-        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const auto at = address();
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
         ::close(fd);
         QVERIFY(QFile::exists(path));
         SingleInstance instance(path);
