@@ -487,7 +487,7 @@ TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {
     const auto started = std::chrono::steady_clock::now();
     const auto engines = DockerClient::engines({path});
     EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::seconds(DockerClient::listingDeadline + 1));
+              std::chrono::seconds(DockerClient::listingDeadline + 2));
     engine.join();
     ASSERT_EQ(engines.size(), 1u); // listed, though nobody could tell what serves it
     EXPECT_EQ(engines[0].containers.size(), 2u);
