@@ -12,9 +12,8 @@
 
 namespace tarnwick {
 
-// The application's settings, loaded once from the defaults store and written back on every
-// change, in the background; what is pending is written when the application quits. Belongs to
-// the main thread.
+// The application's settings: loaded once, written back in the background on every change, flushed
+// when the application quits. Main thread only.
 class Preferences final : public ObservableObject {
     Q_OBJECT
 public:
@@ -23,7 +22,8 @@ public:
     // The one instance of the running program, on the user's defaults file.
     static Preferences& shared();
 
-    DefaultsStore& defaults() { return *defaults_; }
+    // Waits until every change so far is in the file; false when it could not be written.
+    bool flush() { return defaults_->flush(); }
 
     const Observed<bool>& showCount() const { return showCount_; }
     const Observed<bool>& showAllApps() const { return showAllApps_; }
@@ -40,6 +40,10 @@ public:
     // Flips whether the row keyed id is expanded; writes the set on every call.
     void toggleExpanded(const std::string& id);
 
+    // Whether the welcome window was shown on an earlier start, as read at load.
+    bool hasSeenWelcome() const { return hasSeenWelcome_; }
+    void markWelcomeSeen();
+
 private:
     Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
                 QObject* parent);
@@ -50,6 +54,7 @@ private:
     Observed<std::set<std::uint16_t>> hiddenPorts_;
     Observed<std::set<std::string>> expanded_;
     Observed<bool> monochromeIcon_;
+    bool hasSeenWelcome_;
 };
 
 } // namespace tarnwick

@@ -7,7 +7,6 @@
 #include "Tint.h"
 #include "TrayBar.h"
 #include "WelcomeView.h"
-#include "tarnwick/settings/StoredPreferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,16 +97,15 @@ void AppController::start() {
     store_->refresh();
     store_->scheduleTimer();
 
-    // The icon follows the list, the settings and the update reminder, drawn once per turn.
-    store_->servers().subscribe(this, [this](const auto&) { postIconRefresh(); });
-    connect(&prefs_, &ObservableObject::willChange, this, &AppController::postIconRefresh);
-    updater_->hasPendingUpdate().subscribe(this, [this](bool) { postIconRefresh(); });
+    // The icon follows the list, the settings and the update reminder.
+    connect(store_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(&prefs_, &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(updater_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
 
     if (noTray_) noTray_->show();
-    auto& defaults = prefs_.defaults();
-    if (!defaults.boolean(StoredPreferences::hasSeenWelcomeKey).value_or(false)) {
-        // Written first: the welcome window opens on the very first start only.
-        defaults.setBoolean(StoredPreferences::hasSeenWelcomeKey, true);
+    if (!prefs_.hasSeenWelcome()) {
+        // Marked first: the welcome window opens on the very first start only.
+        prefs_.markWelcomeSeen();
         openWelcome();
     }
 }
@@ -149,18 +147,6 @@ void AppController::showPanelOnceIconIsPlaced() {
         }
     });
     poll->start();
-}
-
-void AppController::postIconRefresh() {
-    if (isIconRefreshPosted_) return;
-    isIconRefreshPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            isIconRefreshPosted_ = false;
-            refreshIcon();
-        },
-        Qt::QueuedConnection);
 }
 
 void AppController::refreshIcon() {

@@ -10,9 +10,8 @@ class QVBoxLayout;
 
 namespace tarnwick {
 
-// The panel's frameless popup under the tray icon. It closes on a click outside it, on Escape
-// and when asked; it takes the keyboard while it is open. Its show and close drive the store's
-// fast refresh.
+// The panel's frameless popup under the tray icon. It closes on a click outside, on Escape or when
+// asked, and holds the keyboard while open.
 class PanelPopup final : public QWidget {
     Q_OBJECT
 public:

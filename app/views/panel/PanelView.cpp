@@ -132,10 +132,8 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     footer_ = new PanelFooter(std::move(onSettings), std::move(onQuit), this);
     layout->addWidget(footer_);
 
-    // Both objects announce a change before storing it; one pass on the next turn of the event
-    // loop draws whatever one publication of the store and one preference change did.
-    connect(&store_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
-    connect(&prefs_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
+    connect(&store_, &ObservableObject::changed, this, &PanelView::rebuild);
+    connect(&prefs_, &ObservableObject::changed, this, &PanelView::rebuild);
     rebuild();
 }
 
@@ -202,18 +200,6 @@ void PanelView::setPhone(std::optional<PhoneTarget> target) {
 
 void PanelView::hidePort(std::uint16_t port) {
     prefs_.setHidden(port, true);
-}
-
-void PanelView::scheduleRebuild() {
-    if (isRebuildPosted_) return;
-    isRebuildPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            isRebuildPosted_ = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
 }
 
 RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {

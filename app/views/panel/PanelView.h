@@ -90,7 +90,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void placeInOrder(const std::vector<QWidget*>& wanted);
     void retire(QWidget* row);
@@ -121,7 +120,6 @@ private:
     QSize room_;                                   // invalid until the shell tells it
     std::map<std::string, ServerRow*> serverRows_; // by row key
     std::map<std::string, ContainerRow*> containerRows_;
-    bool isRebuildPosted_ = false;
     bool isHoverSyncPosted_ = false;
     bool isKeyboardDriven_ = false;
     bool hasBuilt_ = false;

@@ -138,7 +138,7 @@ void ServerRow::run(const RowMenuEntry& entry) {
     case RowAction::ShowOnPhone:
         return callbacks_.onPhone(entry.text);
     case RowAction::ShowInFiles:
-        return store_.showInFinder(server_);
+        return store_.showInFiles(server_);
     case RowAction::Hide:
         if (entry.port) callbacks_.onHide(*entry.port);
         return;

@@ -15,9 +15,8 @@ namespace tarnwick::ListenerScanner {
 
 namespace {
 
-// /proc/PID is owned by the process's effective user while it is dumpable, by root otherwise.
-// A non-dumpable process of another user therefore looks like root's; only a root caller needs
-// the exact check, and only for processes that turn out to matter.
+// /proc/PID belongs to root while its process is not dumpable, so such a process of another user
+// looks like root's. Only a root caller needs the exact check, and only for processes that matter.
 bool ownerMatches(int procFd, std::string_view pidName, std::uint32_t uid) {
     struct stat info {};
     char name[16] = {};

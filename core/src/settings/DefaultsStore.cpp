@@ -14,7 +14,6 @@ namespace tarnwick {
 DefaultsStore::DefaultsStore(std::string path, Report report)
     : path_(std::move(path)), report_(std::move(report)) {
     if (!report_) report_ = [](const std::string& message) { std::cerr << message << std::flush; };
-    DefaultsFile::removeStaleTemporaries(path_);
     auto contents = DefaultsFile::read(path_);
     if (contents.state == DefaultsFile::State::Object) object_ = std::move(contents.object);
     if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.problem);
@@ -111,7 +110,12 @@ void DefaultsStore::set(const std::string& key, nlohmann::json value) {
         pendingKeys_.insert(key);
         pendingObject_ = object_; // later assignments replace it: only the latest is written
         ++queued_;
-        if (!writer_.joinable()) writer_ = std::thread([this] { writeLoop(); });
+        if (!writer_.joinable())
+            writer_ = std::thread([this] {
+                // Reading leaves the directory as it is; the first write tidies it.
+                DefaultsFile::removeStaleTemporaries(path_);
+                writeLoop();
+            });
     }
     changed_.notify_all();
 }

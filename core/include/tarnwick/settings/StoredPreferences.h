@@ -22,6 +22,7 @@ struct StoredPreferences {
     bool showAllApps = false;
     std::set<std::uint16_t> hiddenPorts; // integers outside 0-65535 are skipped one by one
     std::set<std::string> expanded;
+    bool hasSeenWelcome = false;
     bool monochromeIcon = false;
 
     static StoredPreferences load(const DefaultsStore& store);

@@ -106,7 +106,6 @@ private slots:
         QCOMPARE(PanelView::openContainers(five, prefs->expanded().get()), 2);
         QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()),
                  5 * 54 + 2 * 46 + 26 + 16);
-        QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()), 404);
         std::vector<Server> onlyApps{app(4, 7000), app(5, 7001)};
         QCOMPARE(PanelView::estimatedHeight(onlyApps, {}), 2 * 54 + 16);
 
