@@ -6,7 +6,8 @@
 
 namespace tarnwick::cli {
 
-const char* const usage = R"(Usage: tarnwick [list] [--all] [--containers] [--json | --watch]
+const char* const usage =
+    R"(Usage: tarnwick [list] [--all] [--containers] [--json | --watch] [PORT...]
        tarnwick stop [--force] PORT...
        tarnwick stop [--force] --pid PID...
        tarnwick open PORT
@@ -17,12 +18,15 @@ Lists the local servers you run (every process of yours listening on a TCP port)
 and stops them. A PORT may be a server's or a container's published port.
 
   list           the servers, as the tray panel shows them (the default command): without
-                 the ports hidden in the panel and, unless the panel shows all apps, without
-                 ordinary apps and servers on dynamic ports (49152 and above) only
+                 the ports and names hidden in the panel and, unless the panel shows all
+                 apps, without ordinary apps and servers on dynamic ports (49152 and above)
+                 only
     --all        every server and every port
     --containers also the running containers of local Docker-API engines
     --json       a JSON array instead of a table
     --watch      redraw the list whenever it changes (looked at every 2 seconds) until Ctrl+C
+  list PORT...   only the servers and containers listening on these ports, with all they
+                 hold, whatever the panel hides
   stop PORT...   stop the servers listening on these ports the way Ctrl+C would; a port a
                  container publishes stops that container through its engine
     --pid        the numbers are process ids instead of ports
@@ -62,10 +66,13 @@ Request parseList(const std::vector<std::string>& arguments, std::size_t from) {
             request.json = true;
         else if (a == "--watch")
             request.watch = true;
-        else if (a.starts_with("-"))
+        else if (a.starts_with("-") && a.size() > 1)
             return ArgumentError{"unknown option for list: " + a};
-        else
-            return ArgumentError{"list takes no arguments: " + a};
+        else if (long port = 0; parseNumber(a, port) && port >= 1 && port <= 65535) {
+            if (std::find(request.ports.begin(), request.ports.end(), port) == request.ports.end())
+                request.ports.push_back(static_cast<std::uint16_t>(port));
+        } else
+            return ArgumentError{"not a port (1 to 65535): " + a};
     }
     if (request.watch && request.json)
         return ArgumentError{"list --watch draws a table and cannot print JSON"};

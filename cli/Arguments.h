@@ -13,6 +13,8 @@ struct ListRequest {
     bool containers = false; // ask the container engines as well
     bool json = false;
     bool watch = false; // redraw whenever the list changes, until interrupted
+    // Only what listens on these, whatever is hidden; the engines are asked as well.
+    std::vector<std::uint16_t> ports;
     bool operator==(const ListRequest&) const = default;
 };
 

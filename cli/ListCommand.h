@@ -1,16 +1,23 @@
 #pragma once
 
 #include "Arguments.h"
+#include "tarnwick/records/Server.h"
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace tarnwick::cli {
+
+// The servers the request asks for: as the panel's settings show them, all of them with --all,
+// or, when ports are named, those listening on them whatever the settings hide.
+std::vector<Server> listedServers(const ListRequest& request);
 
 // The list as the request asks for it: a table (or a line saying there is nothing), or JSON.
 std::string listing(const ListRequest& request);
 
-// Prints the servers; returns the exit status.
-int runList(const ListRequest& request, std::ostream& out);
+// Prints the servers; returns the exit status: 1, said on err, when nothing listens on any of the
+// ports named.
+int runList(const ListRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace tarnwick::cli

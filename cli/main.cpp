@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     const bool isTerminal = ::isatty(STDOUT_FILENO) == 1;
     if (const auto* list = std::get_if<ListRequest>(&request)) {
         if (list->watch) return runWatch(*list, std::cout, isTerminal ? STDOUT_FILENO : -1);
-        return runList(*list, std::cout);
+        return runList(*list, std::cout, std::cerr);
     }
     if (const auto* stop = std::get_if<StopRequest>(&request))
         return runStop(*stop, std::cout, std::cerr);

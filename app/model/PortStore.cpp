@@ -57,6 +57,7 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
     // What is hidden or shown decides what visible() returns.
     prefs_.showAllApps().onAssigned(this, [this] { noteChange(); });
     prefs_.hiddenPorts().onAssigned(this, [this] { noteChange(); });
+    prefs_.hiddenTitles().onAssigned(this, [this] { noteChange(); });
 }
 
 PortStore::~PortStore() {
@@ -177,7 +178,7 @@ void PortStore::setPanelOpen(bool open) {
 
 std::vector<Server> PortStore::visible() const {
     return tarnwick::visible(servers_.get(), prefs_.hiddenPorts().get(),
-                             prefs_.showAllApps().get());
+                             prefs_.hiddenTitles().get(), prefs_.showAllApps().get());
 }
 
 } // namespace tarnwick

@@ -61,8 +61,8 @@ public:
     void scheduleTimer();
     void setPanelOpen(bool open);
 
-    // What the panel lists: hidden ports removed, then background servers and ordinary apps
-    // left out unless every app is asked for.
+    // What the panel lists: hidden titles and hidden ports removed, then background servers and
+    // ordinary apps left out unless every app is asked for.
     std::vector<Server> visible() const;
 
     // The user's actions on servers.

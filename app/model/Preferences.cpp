@@ -13,8 +13,8 @@ Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPr
                          QObject* parent)
     : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
       showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
-      expanded_(this, stored.expanded), monochromeIcon_(this, stored.monochromeIcon),
-      hasSeenWelcome_(stored.hasSeenWelcome) {
+      hiddenTitles_(this, stored.hiddenTitles), expanded_(this, stored.expanded),
+      monochromeIcon_(this, stored.monochromeIcon), hasSeenWelcome_(stored.hasSeenWelcome) {
     // Writes happen in the background; whatever is still pending reaches the file before the
     // program ends (the shared instance is never destroyed).
     if (auto* application = QCoreApplication::instance())
@@ -51,6 +51,18 @@ void Preferences::setHidden(std::uint16_t port, bool hidden) {
     hiddenPorts_.set(ports);
     defaults_->setIntegers(StoredPreferences::hiddenPortsKey,
                            std::vector<std::int64_t>(ports.begin(), ports.end()));
+}
+
+void Preferences::setTitleHidden(const std::string& title, bool hidden) {
+    if (title.empty()) return;
+    auto titles = hiddenTitles_.get();
+    if (hidden)
+        titles.insert(title);
+    else
+        titles.erase(title);
+    hiddenTitles_.set(titles);
+    defaults_->setStrings(StoredPreferences::hiddenTitlesKey,
+                          std::vector<std::string>(titles.begin(), titles.end()));
 }
 
 void Preferences::toggleExpanded(const std::string& id) {

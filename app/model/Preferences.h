@@ -28,6 +28,8 @@ public:
     const Observed<bool>& showCount() const { return showCount_; }
     const Observed<bool>& showAllApps() const { return showAllApps_; }
     const Observed<std::set<std::uint16_t>>& hiddenPorts() const { return hiddenPorts_; }
+    // Rows hidden by their title, whatever their ports.
+    const Observed<std::set<std::string>>& hiddenTitles() const { return hiddenTitles_; }
     const Observed<std::set<std::string>>& expanded() const { return expanded_; }
     // The tray icon in one colour, without its badge's colours.
     const Observed<bool>& monochromeIcon() const { return monochromeIcon_; }
@@ -37,6 +39,9 @@ public:
     void setMonochromeIcon(bool value);
     // Hides a port, or shows it again; writes the whole set, ascending, on every call.
     void setHidden(std::uint16_t port, bool hidden);
+    // Hides every row with this exact title, or shows them again; an empty title is ignored.
+    // Writes the whole set on every call.
+    void setTitleHidden(const std::string& title, bool hidden);
     // Flips whether the row keyed id is expanded; writes the set on every call.
     void toggleExpanded(const std::string& id);
 
@@ -52,6 +57,7 @@ private:
     Observed<bool> showCount_;
     Observed<bool> showAllApps_;
     Observed<std::set<std::uint16_t>> hiddenPorts_;
+    Observed<std::set<std::string>> hiddenTitles_;
     Observed<std::set<std::string>> expanded_;
     Observed<bool> monochromeIcon_;
     bool hasSeenWelcome_;

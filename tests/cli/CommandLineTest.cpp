@@ -236,6 +236,101 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     EXPECT_TRUE(std::filesystem::is_fifo(settings));
 }
 
+TEST_F(CommandLine, ListHidesByNameAndNamedPortsShowWhateverIsHidden) {
+    SignalRecord record;
+    ChildProcess one(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}));
+    ChildProcess two(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
+    const auto [onePID, onePorts] = TestListener::ready(one);
+    const auto [twoPID, twoPorts] = TestListener::ready(two);
+    ASSERT_EQ(onePorts.size(), 2u);
+    ASSERT_EQ(twoPorts.size(), 1u);
+    // Both are titled "listener.py": the name hides both, and what is not a name is skipped.
+    std::filesystem::create_directories(home + "/.config/tarnwick");
+    std::ofstream(home + "/.config/tarnwick/defaults.json")
+        << R"({"hiddenPorts": [)" + onePorts[0] + R"(], "hiddenTitles": [7, "", "listener.py"]})";
+    const auto pids = [](const nlohmann::json& list) {
+        std::set<pid_t> found;
+        for (const auto& server : list)
+            found.insert(server["pid"].get<pid_t>());
+        return found;
+    };
+    const auto all = listed({"--all"});
+    EXPECT_FALSE(entry(all, onePID).is_null());
+    EXPECT_FALSE(entry(all, twoPID).is_null());
+    const auto shown = listed();
+    EXPECT_TRUE(entry(shown, onePID).is_null());
+    EXPECT_TRUE(entry(shown, twoPID).is_null());
+
+    // A port named is shown whole, its hidden port and hidden name notwithstanding; nothing else.
+    const auto named = listed({onePorts[0]});
+    ASSERT_EQ(named.size(), 1u) << named;
+    EXPECT_EQ(named[0]["pid"], onePID);
+    EXPECT_EQ(named[0]["ports"].size(), 2u);
+    EXPECT_EQ(pids(listed({twoPorts[0], "--all", onePorts[1], twoPorts[0]})),
+              (std::set<pid_t>{onePID, twoPID}));
+    const auto free = freePort();
+    EXPECT_EQ(pids(listed({free, twoPorts[0]})), std::set<pid_t>{twoPID});
+    const auto table = tarnwick({"list", onePorts[1]});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_NE(table.output.find(" " + std::to_string(onePID) + " "), std::string::npos)
+        << table.output;
+    EXPECT_EQ(table.output.find(" " + std::to_string(twoPID) + " "), std::string::npos)
+        << table.output;
+
+    // Nothing on any of them: one line on standard error, and for JSON still an array.
+    const auto other = freePort();
+    const auto nothing = tarnwick({"list", free});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.output, "tarnwick: nothing of yours listens on port " + free + "\n");
+    const auto none = tarnwick({"list", "--json", free, other});
+    EXPECT_EQ(none.status, 1);
+    std::istringstream lines(none.output);
+    std::multiset<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.insert(line);
+    EXPECT_EQ(said,
+              (std::multiset<std::string>{"[]", "tarnwick: nothing of yours listens on port " +
+                                                    free + " or " + other}));
+}
+
+TEST_F(CommandLine, ListNamedPortOfAContainer) {
+    // One engine helper (a copy of Python named as Podman's) holds the ports of two containers;
+    // asking for one port shows the engine with that container alone.
+    const auto helperProgram = home + "/engine/rootlessport";
+    std::filesystem::create_directories(home + "/engine");
+    std::filesystem::create_directories(home + "/.docker/run");
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/python3"), helperProgram);
+    ChildProcess helper({helperProgram, "-c", R"(
+import os, socket, time
+sockets = [socket.socket() for _ in range(2)]
+for s in sockets:
+    s.bind(("127.0.0.1", 0))
+    s.listen()
+print("ready", os.getpid(), *(s.getsockname()[1] for s in sockets), flush=True)
+time.sleep(600)
+)"});
+    const auto [helperPID, ports] = TestListener::ready(helper);
+    ASSERT_EQ(ports.size(), 2u);
+    const auto container = [](const std::string& id, const std::string& name,
+                              const std::string& port) {
+        return R"({"Id": ")" + id + R"(", "Names": ["/)" + name +
+               R"("], "State": "running", "Ports": [{"PublicPort": )" + port +
+               R"(, "Type": "tcp"}]})";
+    };
+    FakeEngine engine("HTTP/1.0 200 OK\r\n\r\n[" + container("c0ffee", "shop-web", ports[0]) +
+                          ", " + container("d00d", "shop-db", ports[1]) + "]",
+                      {}, home + "/.docker/run/docker.sock");
+
+    const auto named = listed({ports[1]}); // without --containers: a named port asks the engines
+    ASSERT_EQ(named.size(), 1u) << named;
+    EXPECT_EQ(named[0]["pid"], helperPID);
+    EXPECT_EQ(named[0]["ports"], nlohmann::json::array({std::stoi(ports[1])}));
+    ASSERT_EQ(named[0]["containers"].size(), 1u) << named;
+    EXPECT_EQ(named[0]["containers"][0]["name"], "shop-db");
+    EXPECT_EQ(listed({ports[0], ports[1]})[0]["containers"].size(), 2u);
+}
+
 TEST_F(CommandLine, BadInputAndExitStatus) {
     const struct {
         std::vector<std::string> arguments;
@@ -252,6 +347,8 @@ TEST_F(CommandLine, BadInputAndExitStatus) {
         {{"stop", "--pid", "99999999999"}, 2, "not a process id"},
         {{"list", "--bogus"}, 2, "unknown option"},
         {{"list", "--watch", "--json"}, 2, "cannot print JSON"},
+        {{"list", "3000", "0"}, 2, "not a port"},
+        {{"list", "--json", "http"}, 2, "not a port"},
         {{"open"}, 2, "open needs a port"},
         {{"open", "3000", "3001"}, 2, "takes one port"},
         {{"open", "--network", "3000"}, 2, "unknown option for open"},

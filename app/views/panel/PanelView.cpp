@@ -202,6 +202,10 @@ void PanelView::hidePort(std::uint16_t port) {
     prefs_.setHidden(port, true);
 }
 
+void PanelView::hideTitle(const std::string& title) {
+    prefs_.setTitleHidden(title, true);
+}
+
 RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {
     // A row lives on while its server's title may change: the row's current title decides.
     return {[this, key] {
@@ -216,7 +220,8 @@ RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {
                     setPhone(PhoneTarget{found->second->server().title, url});
                 }
             },
-            [this](std::uint16_t port) { hidePort(port); }};
+            [this](std::uint16_t port) { hidePort(port); },
+            [this](const std::string& title) { hideTitle(title); }};
 }
 
 void PanelView::rebuild() {

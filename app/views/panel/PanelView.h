@@ -60,7 +60,9 @@ public:
 
     const std::optional<PhoneTarget>& phone() const { return phone_; }
     void setPhone(std::optional<PhoneTarget> target);
+    // Both shrink away the rows that go, as any row leaving a panel on screen does.
     void hidePort(std::uint16_t port);
+    void hideTitle(const std::string& title);
     // What was typed to narrow the list.
     QString filterText() const;
     void setFilterText(const QString& text);

@@ -117,6 +117,7 @@ void ContainerRow::run(const RowMenuEntry& entry) {
         return store_.stop(container_);
     case RowAction::Toggle:
     case RowAction::ShowInFiles:
+    case RowAction::HideTitle:
     case RowAction::ForceStop:
         return;
     }

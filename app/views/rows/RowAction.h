@@ -16,7 +16,8 @@ enum class RowAction {
     CopyText,    // the entry's text: a network URL, a pid, a container's name
     ShowOnPhone, // the entry's text as a QR code
     ShowInFiles,
-    Hide, // the entry's port
+    Hide,      // the entry's port
+    HideTitle, // every row with the entry's text as its title
     Restart,
     Stop,
     ForceStop,
@@ -29,6 +30,7 @@ struct RowCallbacks {
     std::function<void()> onToggle;
     std::function<void(const std::string& url)> onPhone;
     std::function<void(std::uint16_t port)> onHide;
+    std::function<void(const std::string& title)> onHideTitle;
 };
 
 } // namespace tarnwick

@@ -142,6 +142,8 @@ void ServerRow::run(const RowMenuEntry& entry) {
     case RowAction::Hide:
         if (entry.port) callbacks_.onHide(*entry.port);
         return;
+    case RowAction::HideTitle:
+        return callbacks_.onHideTitle(entry.text);
     case RowAction::Stop:
         return store_.stop(server_);
     case RowAction::ForceStop:

@@ -68,6 +68,10 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
     menu.push_back(E::separator());
     for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
         menu.push_back(std::move(entry));
+    // For what keeps coming back on another port: a sync client, a chat app, an editor's helper.
+    if (!server.title.empty())
+        menu.push_back(E::item(QStringLiteral("Hide “%1” Everywhere").arg(qtext(server.title)),
+                               RowAction::HideTitle, std::nullopt, server.title));
     if (server.canStop()) {
         menu.push_back(E::separator());
         menu.push_back(withShortcut(E::item(QStringLiteral("Stop"), RowAction::Stop), "Del"));

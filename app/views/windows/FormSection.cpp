@@ -53,13 +53,16 @@ FormSection::FormSection(const QString& title, const QString& symbol, QWidget* p
 }
 
 QWidget* FormSection::row(const QString& label, QWidget* control, QWidget* parent) {
+    return row(new QLabel(label), control, parent);
+}
+
+QWidget* FormSection::row(QLabel* label, QWidget* control, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* text = new QLabel(label, row);
-    text->setFont(Fonts::sized(labelSize));
-    layout->addWidget(text, 1);
+    label->setFont(Fonts::sized(labelSize));
+    layout->addWidget(label, 1);
     if (control) layout->addWidget(control);
     return row;
 }

@@ -25,6 +25,8 @@ public:
 
     // A row of a label and, at its end, a control.
     static QWidget* row(const QString& label, QWidget* control, QWidget* parent);
+    // The same with a label of the caller's: one that gives way to a long text, say.
+    static QWidget* row(QLabel* label, QWidget* control, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "AppIcon.h"
+#include "ElidedLabel.h"
 #include "FittingScrollArea.h"
 #include "Fonts.h"
 #include "FormSection.h"
@@ -59,6 +60,16 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
         QMetaObject::invokeMethod(this, &SettingsView::showHiddenPorts, Qt::QueuedConnection);
     });
     layout->addWidget(hidden_);
+
+    // What is hidden by its title, whatever its ports: a group of its own under the ports.
+    hiddenTitles_ = new FormSection(QStringLiteral("Hidden by Name"), QString(), this);
+    hiddenTitles_->setFooter(QStringLiteral(
+        "Servers and apps with these names are hidden, whatever ports they listen on."));
+    hiddenTitles_->setVisible(!prefs_.hiddenTitles()->empty());
+    prefs_.hiddenTitles().subscribe(this, [this](const auto&) {
+        QMetaObject::invokeMethod(this, &SettingsView::showHiddenTitles, Qt::QueuedConnection);
+    });
+    layout->addWidget(hiddenTitles_);
 
     // Launch at login.
     auto* general = new FormSection(QStringLiteral("General"), QString(), this);
@@ -153,16 +164,35 @@ void SettingsView::showHiddenPorts() {
         return;
     }
     for (const auto port : ports) { // a std::set: ascending
-        auto* again = new QPushButton(QStringLiteral("Show Again"), this);
-        again->setFont(Fonts::sized(FormSection::labelSize)); // the labels' own font
-        again->setAccessibleName(QStringLiteral("Show Again :%1").arg(port));
-        connect(again, &QPushButton::clicked, this,
-                [this, port] { prefs_.setHidden(port, false); });
-        auto* row = FormSection::row(QStringLiteral(":%1").arg(port), again, this);
+        const auto text = QStringLiteral(":%1").arg(port);
+        auto* row =
+            hiddenRow(new QLabel(text), text, [this, port] { prefs_.setHidden(port, false); });
         row->findChild<QLabel*>()->setFont(
             Fonts::sized(FormSection::labelSize, QFont::Normal, true));
         hidden_->addRow(row);
     }
+}
+
+void SettingsView::showHiddenTitles() {
+    hiddenTitles_->clearRows();
+    const auto& titles = prefs_.hiddenTitles().get();
+    hiddenTitles_->setVisible(!titles.empty());
+    for (const auto& title : titles) {
+        // A title is the process's to choose: a long one gives way rather than widen the form.
+        auto* label = new ElidedLabel(Qt::ElideMiddle);
+        label->setText(QString::fromStdString(title));
+        hiddenTitles_->addRow(hiddenRow(label, QStringLiteral("“%1”").arg(label->text()),
+                                        [this, title] { prefs_.setTitleHidden(title, false); }));
+    }
+}
+
+QWidget* SettingsView::hiddenRow(QLabel* label, const QString& spoken,
+                                 std::function<void()> showAgain) {
+    auto* again = new QPushButton(QStringLiteral("Show Again"), this);
+    again->setFont(Fonts::sized(FormSection::labelSize)); // the labels' own font
+    again->setAccessibleName(QStringLiteral("Show Again ") + spoken);
+    connect(again, &QPushButton::clicked, this, std::move(showAgain));
+    return FormSection::row(label, again, this);
 }
 
 void SettingsView::launchChanged(bool on) {

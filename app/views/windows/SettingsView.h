@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,8 @@ class Preferences;
 class Switch;
 class Updater;
 
-// The settings form: what the panel lists, the hidden ports, launch at login and updates. Built
-// each time its window opens, so it always starts from the current state.
+// The settings form: what the panel lists, the hidden ports and names, launch at login and
+// updates. Built each time its window opens, so it always starts from the current state.
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     Switch* automaticSwitch() const { return automatic_; }
     QPushButton* checkNowButton() const { return checkNow_; }
     FormSection* hiddenSection() const { return hidden_; }
+    // Shown only while something is hidden by its title.
+    FormSection* hiddenTitlesSection() const { return hiddenTitles_; }
     FormSection* updatesSection() const { return updates_; }
 
 protected:
@@ -45,6 +48,9 @@ protected:
 private:
     void refreshStatus();
     void showHiddenPorts();
+    void showHiddenTitles();
+    // A row of what is hidden, with the button that shows it again.
+    QWidget* hiddenRow(QLabel* label, const QString& spoken, std::function<void()> showAgain);
     void launchChanged(bool on);
 
     Preferences& prefs_;
@@ -53,6 +59,7 @@ private:
     Switch* showAllApps_;
     Switch* monochrome_;
     FormSection* hidden_;
+    FormSection* hiddenTitles_;
     Switch* launch_;
     QLabel* launchError_;
     Switch* automatic_;

@@ -3,9 +3,11 @@
 namespace tarnwick {
 
 std::vector<Server> visible(const std::vector<Server>& servers,
-                            const std::set<std::uint16_t>& hiddenPorts, bool showAllApps) {
+                            const std::set<std::uint16_t>& hiddenPorts,
+                            const std::set<std::string>& hiddenTitles, bool showAllApps) {
     std::vector<Server> result;
     for (const auto& server : servers) {
+        if (hiddenTitles.contains(server.title)) continue;
         auto shown = server.hiding(hiddenPorts);
         if (!shown) continue;
         if (!showAllApps) {

@@ -86,6 +86,15 @@ std::optional<std::vector<std::string>> DefaultsStore::strings(const std::string
     return values;
 }
 
+std::optional<std::vector<std::string>> DefaultsStore::stringItems(const std::string& key) const {
+    const auto it = object_.find(key);
+    if (it == object_.end() || !it->is_array()) return std::nullopt;
+    std::vector<std::string> values;
+    for (const auto& item : *it)
+        if (item.is_string()) values.push_back(item.get<std::string>());
+    return values;
+}
+
 void DefaultsStore::setBoolean(const std::string& key, bool value) {
     set(key, value);
 }

@@ -12,6 +12,8 @@ StoredPreferences StoredPreferences::load(const DefaultsStore& store) {
         p.expanded.insert(key);
     for (const auto port : store.integers(hiddenPortsKey).value_or(std::vector<std::int64_t>{}))
         if (port >= 0 && port <= 65535) p.hiddenPorts.insert(static_cast<std::uint16_t>(port));
+    for (auto& title : store.stringItems(hiddenTitlesKey).value_or(std::vector<std::string>{}))
+        if (!title.empty()) p.hiddenTitles.insert(std::move(title));
     return p;
 }
 

@@ -309,9 +309,13 @@ private slots:
         QCOMPARE(store.visible().size(), 3u);
         QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 2);
+        prefs->setTitleHidden("s4", true);
+        QCOMPARE(store.visible().size(), 2u);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 3);
         prefs->toggleExpanded("1"); // not part of the visible list
         QCoreApplication::processEvents();
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.count(), 3);
 
         // A preview never scans and has the sample address.
         store.refresh();

@@ -95,6 +95,22 @@ private slots:
         QCOMPARE(make()->hiddenPorts().get(), (std::set<std::uint16_t>{0, 3000, 65535}));
     }
 
+    void hidingTitlesKeepsTheRestOfTheFile() {
+        store(R"({"hiddenTitles": ["Chat", 7, ""], "byHand": {"kept": true}})");
+        auto prefs = make();
+        QCOMPARE(prefs->hiddenTitles().get(), (std::set<std::string>{"Chat"}));
+        int seen = 0;
+        prefs->hiddenTitles().onAssigned(this, [&] { ++seen; });
+        prefs->setTitleHidden("Sync", true);
+        prefs->setTitleHidden("", true); // nothing to match: neither kept nor written
+        prefs->setTitleHidden("Chat", false);
+        QCOMPARE(seen, 2);
+        const auto file = stored(*prefs);
+        QVERIFY(file["hiddenTitles"] == nlohmann::json({"Sync"}));
+        QVERIFY(file["byHand"] == nlohmann::json({{"kept", true}}));
+        QCOMPARE(make()->hiddenTitles().get(), (std::set<std::string>{"Sync"}));
+    }
+
     void quittingWritesWhatIsPending() {
         auto prefs = make();
         prefs->setShowCount(true);

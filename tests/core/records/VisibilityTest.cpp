@@ -29,10 +29,26 @@ TEST(Visibility, HidingThenFiltering) {
         testServer(8, {8080}),        // hidden entirely
     };
     const std::set<std::uint16_t> hidden{4000, 8080};
-    EXPECT_EQ(pids(visible(servers, hidden, false)), (std::vector<pid_t>{1, 3, 5, 6}));
-    EXPECT_EQ(pids(visible(servers, hidden, true)), (std::vector<pid_t>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(visible(servers, hidden, true)[6].ports, (std::vector<std::uint16_t>{50000}));
-    EXPECT_EQ(pids(visible(servers, {}, false)), (std::vector<pid_t>{1, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(pids(visible(servers, hidden, {}, false)), (std::vector<pid_t>{1, 3, 5, 6}));
+    EXPECT_EQ(pids(visible(servers, hidden, {}, true)), (std::vector<pid_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(visible(servers, hidden, {}, true)[6].ports, (std::vector<std::uint16_t>{50000}));
+    EXPECT_EQ(pids(visible(servers, {}, {}, false)), (std::vector<pid_t>{1, 3, 5, 6, 7, 8}));
+}
+
+TEST(Visibility, HiddenTitlesGoWhateverTheirPorts) {
+    auto engine = testServer(5, {2375, 8080}, ServerKind::app("Docker", "/run/docker.sock", true));
+    engine.title = "Docker";
+    engine.containers = {testContainer("web", {8080})};
+    std::vector<Server> servers{testServer(1, {3000}), testServer(2, {3001}),
+                                testServer(3, {54000}), engine};
+    servers[1].title = servers[2].title = "Sync"; // one app on a new port each time
+    servers[0].title = "sync";
+    // Matched exactly: neither case nor a prefix hides "sync"; every "Sync" goes, and an engine
+    // goes with its containers.
+    const std::set<std::string> titles{"Sync", "Docker", "syn", "SYNC"};
+    EXPECT_EQ(pids(visible(servers, {}, titles, true)), (std::vector<pid_t>{1}));
+    EXPECT_EQ(pids(visible(servers, {3000}, titles, true)), (std::vector<pid_t>{}));
+    EXPECT_EQ(pids(visible(servers, {}, {"Sync"}, false)), (std::vector<pid_t>{1, 5}));
 }
 
 TEST(Uptime, OneShortUnit) {

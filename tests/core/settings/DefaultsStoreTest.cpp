@@ -71,6 +71,11 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
          {}},
         {R"({"hiddenPorts": [80, "3000"], "showAllApps": 1})", {}},
         {R"({"hiddenPorts": [80.5]})", {}},
+        // Titles: anything but a non-empty string is skipped on its own, the rest is kept.
+        {R"({"hiddenTitles": ["Sync", "", 7, null, ["Chat"], {"a": "b"}, "sync", "Sync"],
+             "showCount": false, "hiddenPorts": [22]})",
+         {false, false, {22}, {}, false, false, {"Sync", "sync"}}},
+        {R"({"hiddenTitles": "Sync"})", {}},
         {R"([1, 2])", {}},
         {"not json", {}},
         // As large and as deep as a settings file may be, and one byte or level more.

@@ -41,6 +41,8 @@ public:
     std::optional<std::vector<std::int64_t>> integers(const std::string& key) const;
     // Absent unless the value is an array made wholly of strings.
     std::optional<std::vector<std::string>> strings(const std::string& key) const;
+    // The strings of an array, anything else in it skipped; absent unless the value is an array.
+    std::optional<std::vector<std::string>> stringItems(const std::string& key) const;
 
     void setBoolean(const std::string& key, bool value);
     void setString(const std::string& key, const std::string& value);

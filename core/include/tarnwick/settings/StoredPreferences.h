@@ -17,6 +17,7 @@ struct StoredPreferences {
     static constexpr const char* expandedRowsKey = "expandedRows";
     static constexpr const char* hasSeenWelcomeKey = "hasSeenWelcome";
     static constexpr const char* monochromeIconKey = "monochromeIcon";
+    static constexpr const char* hiddenTitlesKey = "hiddenTitles";
 
     bool showCount = true;
     bool showAllApps = false;
@@ -24,6 +25,8 @@ struct StoredPreferences {
     std::set<std::string> expanded;
     bool hasSeenWelcome = false;
     bool monochromeIcon = false;
+    // Rows hidden by their exact title; non-strings and empty strings are skipped one by one.
+    std::set<std::string> hiddenTitles{};
 
     static StoredPreferences load(const DefaultsStore& store);
 

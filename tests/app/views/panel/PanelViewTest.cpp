@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -236,6 +237,27 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!panel->serverRow(1));
         QVERIFY(panel->emptyState()->isVisible());
+    }
+
+    void hidingByNameShrinksAwayEveryRowOfThatName() {
+        auto sync = testServer(1, {3000}), syncAgain = testServer(2, {4000});
+        sync.title = syncAgain.title = "Sync";
+        scan({sync, syncAgain, testServer(3, {5000})});
+        QTRY_VERIFY(panel->serverRow(1)->height() > 30); // grown in
+        QTRY_VERIFY(panel->serverRow(2)->height() > 30);
+        const QPointer<ServerRow> first = panel->serverRow(1), second = panel->serverRow(2);
+        const int height = first->height();
+        for (const auto& entry : first->content().menu)
+            if (entry.action == RowAction::HideTitle) first->run(entry);
+        QApplication::processEvents();
+        QCOMPARE(prefs->hiddenTitles().get(), std::set<std::string>{"Sync"});
+        QVERIFY(!panel->serverRow(1) && !panel->serverRow(2));
+        QVERIFY(panel->serverRow(3));
+        // Both shrink away, as a row whose last port is hidden does, and only then go.
+        QVERIFY(first && second);
+        QTRY_VERIFY(first && first->height() > 0 && first->height() < height);
+        QTRY_VERIFY(!first && !second);
+        QCOMPARE(panel->listOrder(), (std::vector<QWidget*>{panel->serverRow(3)}));
     }
 
     void phoneViewReplacesTheListUntilDone() {

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(2);
-    const RowCallbacks callbacks{[] {}, [](const std::string&) {}, [](std::uint16_t) {}};
+    const RowCallbacks callbacks{[] {}, [](const std::string&) {}, [](std::uint16_t) {},
+                                 [](const std::string&) {}};
     for (const auto& server : servers) {
         const bool expanded = !server.containers.empty();
         layout->addWidget(new ServerRow(store, server, expanded, callbacks, &window));

@@ -62,6 +62,11 @@ int distance(QColor a, QColor b) {
            std::abs(a.blue() - b.blue());
 }
 
+// Rows whose callbacks the test does not look at.
+RowCallbacks ignored() {
+    return {[] {}, [](const std::string&) {}, [](std::uint16_t) {}, [](const std::string&) {}};
+}
+
 } // namespace
 
 class RowWidgetsTest final : public QObject {
@@ -155,7 +160,7 @@ private slots:
         auto server = testServer(10, {3000, 3001});
         server.command = "npm run dev";
         auto s = store({server});
-        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        ServerRow row(*s, server, false, ignored());
         row.resize(344, row.sizeHint().height());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
@@ -203,7 +208,7 @@ private slots:
     void hiddenRowIsNotHovered() {
         const auto server = testServer(10, {3000});
         auto s = store({server});
-        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        ServerRow row(*s, server, false, ignored());
         row.show();
         hover(&row, true);
         QVERIFY(row.isHovered());
@@ -219,7 +224,10 @@ private slots:
         engine.containers = {testContainer("a", {8080})};
         auto s = store({web, db, engine});
         int toggles = 0;
-        const RowCallbacks callbacks{[&] { ++toggles; }, [](const std::string&) {}, [](auto) {}};
+        std::vector<std::string> hiddenTitles;
+        const RowCallbacks callbacks{
+            [&] { ++toggles; }, [](const std::string&) {}, [](auto) {},
+            [&](const std::string& title) { hiddenTitles.push_back(title); }};
         ServerRow webRow(*s, web, false, callbacks);
         ServerRow dbRow(*s, db, false, callbacks);
         ServerRow engineRow(*s, engine, false, callbacks);
@@ -234,13 +242,16 @@ private slots:
         for (const auto& entry : webRow.content().menu)
             if (entry.title == "Copy Process ID (10)") webRow.run(entry);
         QCOMPARE(recorder.copied.back(), QString("10"));
+        for (const auto& entry : engineRow.content().menu)
+            if (entry.title == "Hide “s12” Everywhere") engineRow.run(entry);
+        QCOMPARE(hiddenTitles, std::vector<std::string>{"s12"});
         QCOMPARE(webRow.accessibleName(), QString("s10, port 3000, server"));
     }
 
     void copyConfirmationLastsFromTheFirstClick() {
         const auto server = testServer(10, {3000});
         auto s = store({server});
-        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        ServerRow row(*s, server, false, ignored());
         row.show();
         hover(&row, true);
         auto* copy = row.trailing()->copyButton();
@@ -262,7 +273,7 @@ private slots:
     void stoppingRowShowsSpinnerAndDims() {
         const auto server = testServer(10, {3000});
         auto s = store({server});
-        ServerRow row(*s, server, false, {[] {}, [](const std::string&) {}, [](auto) {}});
+        ServerRow row(*s, server, false, ignored());
         row.show();
         hover(&row, true);
         QTRY_VERIFY(row.trailing()->stopButton()->isVisible());
@@ -281,7 +292,7 @@ private slots:
         auto container = testContainer("abc", {8080, 8081});
         container.name = "web-1";
         auto s = store({engine});
-        ContainerRow row(*s, container, engine, {[] {}, [](const std::string&) {}, [](auto) {}});
+        ContainerRow row(*s, container, engine, ignored());
         row.resize(344, 40);
         row.show();
         hover(&row, true);

@@ -3,6 +3,7 @@
 #include "HideMenu.h"
 #include "TestRecords.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tarnwick;
@@ -131,9 +132,11 @@ private slots:
         engine.containers = {testContainer("a", {8080}), testContainer("b", {8081})};
         const auto c = ServerRowContent::make(engine, {true, true, false, false, {}, now});
         QVERIFY(c.chips.chips.empty());
-        QVERIFY(!c.showsCopy);                             // nothing of its own to copy
-        QCOMPARE(titles(c.menu).filter("Hide").size(), 1); // only "Hide Containers"
+        QVERIFY(!c.showsCopy); // nothing of its own to copy
+        // No port of its own to hide; the engine itself may still be hidden by its title.
+        QCOMPARE(titles(c.menu).filter(QRegularExpression("^Hide (:|Port)")), QStringList{});
         QCOMPARE(titles(c.menu).first(), QString("Hide Containers"));
+        QVERIFY(titles(c.menu).contains("Hide “s10” Everywhere"));
     }
 
     void menusItemForItem() {
@@ -143,6 +146,7 @@ private slots:
         web.isReachableFromNetwork = true;
         auto db = testServer(21, {5432}, ServerKind::database());
         auto app = testServer(22, {7000}, ServerKind::app("Sync", "/usr/share/x.desktop", false));
+        app.title = "Sync";
         app.projectPath = "/usr/share/x.desktop";
         auto system = testServer(23, {631}, ServerKind::system());
         auto engine = testServer(24, {2375, 8080});
@@ -160,31 +164,34 @@ private slots:
              lan,
              {"Open in Browser", "Open Port>[:5173,:5174]", "Copy URL", "Copy Network URL",
               "Open on Your Phone…", "Show in Files", "Copy Process ID (20)", "-",
-              "Hide Port>[:5173,:5174]", "-", "Stop", "Force Stop"}},
+              "Hide Port>[:5173,:5174]", "Hide “s20” Everywhere", "-", "Stop", "Force Stop"}},
             {web,
              false,
              std::nullopt,
              {"Open in Browser", "Open Port>[:5173,:5174]", "Copy URL", "Show in Files",
-              "Copy Process ID (20)", "-", "Hide Port>[:5173,:5174]", "-", "Stop", "Force Stop"}},
+              "Copy Process ID (20)", "-", "Hide Port>[:5173,:5174]", "Hide “s20” Everywhere", "-",
+              "Stop", "Force Stop"}},
             {db,
              false,
              "192.168.1.24:5432",
              {"Copy Address", "Copy Network Address", "Copy Process ID (21)", "-", "Hide :5432",
-              "-", "Stop", "Force Stop"}},
+              "Hide “s21” Everywhere", "-", "Stop", "Force Stop"}},
             {app,
              false,
              std::nullopt,
              {"Open in Browser", "Copy URL", "Show in Files", "Copy Process ID (22)", "-",
-              "Hide :7000"}},
+              "Hide :7000", "Hide “Sync” Everywhere"}},
             {system,
              false,
              std::nullopt,
-             {"Open in Browser", "Copy URL", "Copy Process ID (23)", "-", "Hide :631"}},
+             {"Open in Browser", "Copy URL", "Copy Process ID (23)", "-", "Hide :631",
+              "Hide “s23” Everywhere"}},
             {engine,
              true,
              std::nullopt,
              {"Hide Containers", "-", "Open in Browser", "Open Port>[:2375,:8080]", "Copy URL",
-              "Copy Process ID (24)", "-", "Hide :2375", "-", "Stop", "Force Stop"}},
+              "Copy Process ID (24)", "-", "Hide :2375", "Hide “s24” Everywhere", "-", "Stop",
+              "Force Stop"}},
         };
         for (const auto& k : cases) {
             const auto menu =
@@ -201,6 +208,8 @@ private slots:
         QCOMPARE(menu[6].text, std::string("20"));
         QCOMPARE(menu[1].submenu[1].port, std::optional<std::uint16_t>(5174));
         QCOMPARE(menu[8].submenu[0].action, std::optional(RowAction::Hide));
+        QCOMPARE(menu[9].action, std::optional(RowAction::HideTitle));
+        QCOMPARE(menu[9].text, std::string("s20"));
     }
 
     void hideMenuByPortCount() {

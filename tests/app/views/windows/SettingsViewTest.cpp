@@ -77,8 +77,10 @@ private slots:
               "list."})
             QVERIFY2(texts.contains(expected), expected);
         QVERIFY(texts.filter("Tarnwick never stops apps.").size() == 1);
-        // Without an updater of its own (a distribution's package) there is nothing to show.
+        // Without an updater of its own (a distribution's package) there is nothing to show;
+        // nor is there a group of names while none is hidden.
         QVERIFY(!view.updatesSection()->isVisibleTo(&view));
+        QVERIFY(!view.hiddenTitlesSection()->isVisibleTo(&view));
         // The switches show the settings and change them.
         QVERIFY(view.showCountSwitch()->isChecked());
         view.showAllAppsSwitch()->click();
@@ -129,6 +131,49 @@ private slots:
         QCOMPARE(store.visible()[0].pid, 1);
         QTRY_COMPARE(labels(view.hiddenSection()).filter(QRegularExpression("^:\\d+$")),
                      QStringList{":8080"});
+    }
+
+    void hiddenTitlesInTheirOwnGroupAndShownAgain() {
+        auto noFeed = updater(false);
+        auto sync = testServer(1, {3000}), syncAgain = testServer(2, {4000}),
+             helper = testServer(3, {5000});
+        sync.title = syncAgain.title = "Sync";
+        helper.title = "Editor Helper";
+        PortStore store(*prefs,
+                        std::vector<Server>{sync, syncAgain, helper, testServer(4, {8080})});
+        prefs->setTitleHidden("Sync", true);
+        prefs->setTitleHidden("Editor Helper", true);
+        prefs->setHidden(8080, true);
+        SettingsView view(*prefs, *noFeed);
+        view.show();
+        QApplication::processEvents();
+        QVERIFY(view.hiddenTitlesSection()->isVisibleTo(&view));
+        const auto names = [&] {
+            auto texts = labels(view.hiddenTitlesSection());
+            texts.removeAll(view.hiddenTitlesSection()->header()->text());
+            texts.removeAll(view.hiddenTitlesSection()->footer()->text());
+            return texts;
+        };
+        QCOMPARE(names(), (QStringList{"Editor Helper", "Sync"}));
+        QCOMPARE(labels(view.hiddenSection()).filter(QRegularExpression("^:\\d+$")),
+                 QStringList{":8080"});
+        QVERIFY(store.visible().empty());
+
+        const auto press = [&](const QString& name) {
+            for (auto* button : view.hiddenTitlesSection()->findChildren<QPushButton*>())
+                if (button->accessibleName() == name) {
+                    button->click();
+                    return true;
+                }
+            return false;
+        };
+        QVERIFY(press("Show Again “Sync”"));
+        QCOMPARE(prefs->hiddenTitles().get(), (std::set<std::string>{"Editor Helper"}));
+        QCOMPARE(store.visible().size(), 2u); // both of them, whatever their ports
+        QTRY_COMPARE(names(), QStringList{"Editor Helper"});
+        QVERIFY(press("Show Again “Editor Helper”"));
+        QTRY_VERIFY(!view.hiddenTitlesSection()->isVisibleTo(&view));
+        QCOMPARE(store.visible().size(), 3u);
     }
 
     void launchSwitchShowsWhatTheSystemDid() {
