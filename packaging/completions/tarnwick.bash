@@ -23,7 +23,11 @@ _tarnwick() {
             mapfile -t COMPREPLY < <(compgen -W 'list stop open url qr help' -- "$cur")
         fi ;;
     list)
-        mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --watch --help' -- "$cur") ;;
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '--all --containers --json --watch --help' -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$(_tarnwick_ports)" -- "$cur")
+        fi ;;
     open | url | qr)
         if [[ $cur == -* ]]; then
             local options='--help'

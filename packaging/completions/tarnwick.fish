@@ -20,7 +20,7 @@ complete -c tarnwick -n "not __fish_seen_subcommand_from $acting" -l containers 
 complete -c tarnwick -n "not __fish_seen_subcommand_from $acting" -l json -d 'A JSON array instead of a table'
 complete -c tarnwick -n "not __fish_seen_subcommand_from $acting" -l watch -d 'Redraw the list whenever it changes'
 complete -c tarnwick -n "__fish_seen_subcommand_from url" -l network -d 'The URL other devices on the local network use'
-complete -c tarnwick -n "__fish_seen_subcommand_from open url qr" -a '(__tarnwick_ports)' -d port
+complete -c tarnwick -n "__fish_seen_subcommand_from list open url qr" -a '(__tarnwick_ports)' -d port
 complete -c tarnwick -n "__fish_seen_subcommand_from stop" -l force -d 'Kill with SIGKILL, with child processes'
 complete -c tarnwick -n "__fish_seen_subcommand_from stop" -l pid -d 'The numbers are process ids'
 complete -c tarnwick -n "__fish_seen_subcommand_from stop; and not __fish_seen_argument -l pid" -a '(__tarnwick_ports)' -d port

@@ -137,6 +137,63 @@ class XEmbedTray(TrayTest):
         wait_for("the server to stop", lambda: not alive(pid))
         self.assertIn(f"server {pid} SIGINT", self.servers.signals())
 
+    def hidden_titles(self, app):
+        try:
+            with open(app.defaults) as f:
+                return json.load(f).get("hiddenTitles")
+        except (OSError, ValueError):  # being replaced just now
+            return None
+
+    def test_hide_by_name_from_a_row_and_show_again_in_settings(self):
+        # Two servers of one project (one name, two ports) and one of another.
+        self.servers.start("sync")
+        self.servers.start("sync", listen="127.0.0.1:0")
+        self.servers.start("keep")
+        app = self.start_app()
+        app.wait_for_icon()
+        tree = self.open_panel(app)
+        rows = re.findall(r"list item 'sync,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                          tree)
+        self.assertEqual(len(rows), 2, tree)
+        x, y, _, height = map(int, rows[0])
+        menu = self.session.accessible(
+            app.pid, during=f"xdotool mousemove --sync {x + 60} {y + height // 2} click 3",
+            press="Hide “sync” Everywhere")
+        self.assertIn("menu item 'Hide “sync” Everywhere'", menu)
+        self.assertIn("pressed menu item 'Hide “sync” Everywhere'", menu)
+        wait_for("the name in the settings file", lambda: self.hidden_titles(app) == ["sync"])
+
+        # Gone from the panel, both of them; the other server stays.
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the popup to close", lambda: not self.session.popup(app.pid))
+        tree = self.open_panel(app)
+        self.assertIn("list item 'keep,", tree)
+        self.assertNotIn("list item 'sync,", tree)
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the popup to close", lambda: not self.session.popup(app.pid))
+
+        # Settings lists it in a group of its own, under the hidden ports, with Show Again.
+        self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                press="Settings…")
+        wait_for("the settings window", lambda: any(
+            w["name"] == "Tarnwick Settings" for w in self.session.visible_windows(app.pid)))
+        settings = wait_for("the group of names", lambda: (
+            lambda t: "'Hidden by Name'" in t and t)(self.session.accessible(app.pid)))
+        self.assertLess(settings.index("label 'Hidden Ports'"),
+                        settings.index("label 'Hidden by Name'"))
+        names = settings[settings.index("label 'Hidden by Name'"):]
+        self.assertIn("label 'sync'", names)
+        self.assertIn("push button 'Show Again “sync”'", names)
+        self.session.screenshot("settings-hidden-names.png")
+        shown = self.session.accessible(app.pid, press="Show Again “sync”")
+        self.assertIn("pressed push button 'Show Again “sync”'", shown)
+        wait_for("the name out of the settings file", lambda: self.hidden_titles(app) == [])
+        wait_for("the group to go", lambda: "'Show Again “sync”'" not in
+                 self.session.accessible(app.pid))
+
+        tree = self.open_panel(app)
+        self.assertEqual(len(re.findall(r"list item 'sync,", tree)), 2, tree)
+        self.session.run("xdotool", "key", "Escape")
 
     def test_programs_it_starts_get_the_users_environment(self):
         # Under Wayland the app picks X11 for itself; the browser it starts must not inherit that.

@@ -167,6 +167,8 @@ printf '%s\\n' "${{COMPREPLY[@]}}"
                 with self.subTest(complete.__name__):
                     self.assertIn("stop", complete("tarnwick st"))
                     self.assertIn("--containers", complete("tarnwick list --co"))
+                    self.assertIn(port, complete("tarnwick list "))
+                    self.assertIn(port, complete("tarnwick list --json "))
                     self.assertIn("--force", complete("tarnwick stop --f"))
                     self.assertIn(port, complete("tarnwick stop "))
                     self.assertNotIn(port, complete("tarnwick stop --pid "))
