@@ -11,6 +11,7 @@ Needs TARNWICK_TRAY (the binary) and TARNWICK_LISTENER (tests/support/listener.p
 import json
 import os
 import re
+import signal
 import shutil
 import subprocess
 import sys
@@ -99,22 +100,30 @@ class XEmbedTray(TrayTest):
 
     def test_count_drawn_into_the_icon(self):
         self.servers.start("one")
-        self.servers.start("two")
+        pid, _ = self.servers.start("two")
         app = self.start_app()
         app.wait_for_icon()
         found = self.session.click("find", app.pid).stdout
         window = re.search(r"XEmbed window (0x[0-9a-f]+)", found).group(1)
         image = os.path.join(ARTIFACTS, "icon-xembed.png")
 
-        def pill_pixels():
+        def centre():
+            # The middle of the icon, in white ink on the badge: the count's digits.
             self.session.run("import", "-window", window, image)
-            # Dark pixels in the bottom-right quarter: the count's pill.
-            out = self.session.run("convert", image, "-gravity", "southeast", "-crop", "50%x50%+0+0",
-                                   "-colorspace", "gray", "-threshold", "25%", "-negate",
-                                   "-format", "%[fx:mean]", "info:").stdout
-            return float(out or 0) > 0.1
+            return self.session.run("convert", image, "-gravity", "center", "-crop", "60%x60%+0+0",
+                                    "-colorspace", "gray", "-threshold", "80%", "-compress", "none",
+                                    "pbm:-").stdout
 
-        wait_for("the count in the icon", pill_pixels, timeout=15)
+        seen = []
+
+        def digits_drawn():
+            seen.append(centre())
+            return seen[-1].split("\n", 2)[-1].count("1") > 3
+
+        wait_for("ink in the icon", digits_drawn, timeout=15)
+        # One server fewer: the digits change, where a symbol would stay as it was.
+        os.kill(pid, signal.SIGKILL)
+        wait_for("the count to change", lambda: centre() != seen[-1], timeout=15)
 
     def test_stop_from_the_row(self):
         pid, port = self.servers.start("forgotten")
