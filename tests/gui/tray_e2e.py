@@ -196,8 +196,7 @@ class XEmbedTray(TrayTest):
         # Settings lists it in a group of its own, under the hidden ports, with Show Again.
         self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
                                 press="Settings…")
-        wait_for("the settings window", lambda: any(
-            w["name"] == "Tarnwick Settings" for w in self.session.visible_windows(app.pid)))
+        wait_for("the settings window", lambda: self.session.window(app.pid, "Tarnwick Settings"))
         settings = wait_for("the group of names", lambda: (
             lambda t: "'Hidden by Name'" in t and t)(self.session.accessible(app.pid)))
         self.assertLess(settings.index("label 'Hidden Ports'"),
@@ -209,8 +208,10 @@ class XEmbedTray(TrayTest):
         shown = self.session.accessible(app.pid, press="Show Again “sync”")
         self.assertIn("pressed push button 'Show Again “sync”'", shown)
         wait_for("the name out of the settings file", lambda: self.hidden_titles(app) == [])
-        wait_for("the group to go", lambda: "'Show Again “sync”'" not in
-                 self.session.accessible(app.pid))
+        after = wait_for("the group to go", lambda: (
+            lambda t: "'Show Again “sync”'" not in t and t)(self.session.accessible(app.pid)))
+        self.assertIsNone(re.search(r"label 'Hidden by Name' \{[^}]*showing", after), after)
+        self.assertRegex(after, r"label 'Hidden Ports' \{[^}]*showing")
 
         tree = self.open_panel(app)
         self.assertEqual(len(re.findall(r"list item 'sync,", tree)), 2, tree)

@@ -113,7 +113,8 @@ private slots:
 
         QWidget panel;
         panel.resize(344, 240);
-        const RowCallbacks callbacks{[] {}, [](const std::string&) {}, [](auto) {}};
+        const RowCallbacks callbacks{[] {}, [](const std::string&) {}, [](auto) {},
+                                     [](const std::string&) {}};
         ServerRow webRow(store, web, false, callbacks, &panel);
         ServerRow stubbornRow(store, stubborn, false, callbacks, &panel);
         ContainerRow containerRow(store, engine.containers[0], engine, callbacks, &panel);
