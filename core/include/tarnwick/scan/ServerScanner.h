@@ -7,6 +7,7 @@
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/scan/Listener.h"
+#include "tarnwick/scan/ListenerMemory.h"
 #include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/SocketTable.h"
 
@@ -21,9 +22,11 @@ namespace tarnwick::ServerScanner {
 // helpers as one row of that engine; with containers, the running containers of the local
 // engines hang under the servers that publish their ports, and an engine whose published ports
 // no process of the user holds gets a row of its own. A cancellation ends the engines'
-// exchanges at once.
+// exchanges at once. With a memory, the listeners are found by IncrementalScanner, starting from
+// what the memory holds and leaving in it what this scan learned; the servers are the same.
 std::vector<Server> scan(const std::string& home, bool containers,
-                         const Cancellation* cancellation = nullptr);
+                         const Cancellation* cancellation = nullptr,
+                         ListenerMemory* memory = nullptr);
 
 // The servers of a flat listener list: grouped by pid, each process read once and classified
 // with the installed desktop applications, the own process and system processes left out,
