@@ -18,8 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-SYSTEM_PREFIXES = ("/System/", "/usr/libexec/", "/usr/sbin/", "/sbin/", "/Library/Apple/",
-                   "/usr/lib/systemd/", "/lib/systemd/")
+SYSTEM_PREFIXES = ("/usr/libexec/", "/usr/sbin/", "/sbin/", "/usr/lib/systemd/", "/lib/systemd/")
 
 
 def desktop_entries(directory, count):

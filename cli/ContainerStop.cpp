@@ -5,16 +5,11 @@
 #include "tarnwick/scan/SocketTable.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 namespace tarnwick::cli {
 
 namespace {
-
-constexpr std::array<double, 3> followUpSeconds{0.4, 1.2, 3.0};
 
 std::string describe(const ContainerStop& stop) {
     return "container " + printable(stop.container.title()) + " (port " +
@@ -39,34 +34,26 @@ std::optional<ContainerStop> containerOnPort(const std::vector<ContainerEngine>&
     return std::nullopt;
 }
 
-bool stopContainers(const std::vector<ContainerStop>& stops, std::ostream& out, std::ostream& err) {
-    bool failed = false;
-    std::vector<ContainerStop> following;
+bool stopContainers(const std::vector<ContainerStop>& stops, std::ostream& out, std::ostream& err,
+                    std::vector<FollowedStop>& following) {
+    bool refused = false;
     for (const auto& stop : stops) {
         // The engine's own stop: it ends the container, and with it the helper holding the port.
-        if (DockerClient::stop(stop.container)) {
-            following.push_back(stop);
-        } else {
+        if (!DockerClient::stop(stop.container)) {
             err << "tarnwick: " << stop.engine << " did not stop " << describe(stop) << "\n";
-            failed = true;
+            refused = true;
+            continue;
         }
+        following.push_back({{StopFollowUp::Clock::now(),
+                              [&out, stop] {
+                                  if (isListenedOn(stop.port)) return false;
+                                  out << "stopped " << describe(stop) << "\n";
+                                  return true;
+                              }},
+                             describe(stop) + " stopped, yet port " + std::to_string(stop.port) +
+                                 " is still open"});
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto seconds : followUpSeconds) {
-        if (following.empty()) break;
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
-        std::erase_if(following, [&](const ContainerStop& stop) {
-            if (isListenedOn(stop.port)) return false;
-            out << "stopped " << describe(stop) << "\n";
-            return true;
-        });
-    }
-    for (const auto& stop : following) {
-        err << "tarnwick: " << describe(stop) << " stopped, yet port " << stop.port
-            << " is still open\n";
-        failed = true;
-    }
-    return !failed;
+    return !refused;
 }
 
 } // namespace tarnwick::cli

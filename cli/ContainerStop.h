@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FollowedStop.h"
 #include "tarnwick/engines/ContainerEngine.h"
 #include "tarnwick/records/Container.h"
 
@@ -22,9 +23,10 @@ struct ContainerStop {
 std::optional<ContainerStop> containerOnPort(const std::vector<ContainerEngine>& engines,
                                              std::uint16_t port);
 
-// Stops each container through its engine, never by a signal to the engine's helpers, then
-// looks at its port at the server stop's moments until nothing listens on it. True when every
-// container stopped and its port closed.
-bool stopContainers(const std::vector<ContainerStop>& stops, std::ostream& out, std::ostream& err);
+// Stops each container through its engine, never by a signal to the engine's helpers, and adds
+// the ones stopped to following: each is done once nothing listens on its port. False when an
+// engine refused.
+bool stopContainers(const std::vector<ContainerStop>& stops, std::ostream& out, std::ostream& err,
+                    std::vector<FollowedStop>& following);
 
 } // namespace tarnwick::cli

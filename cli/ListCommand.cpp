@@ -14,9 +14,9 @@
 namespace tarnwick::cli {
 
 std::string listing(const ListRequest& request) {
-    // The panel's own settings decide what is shown; --all shows everything. Nothing is written,
-    // so a settings file that cannot be read only means the defaults, without a word (a watch
-    // would repeat it at every redraw).
+    // The panel's settings decide what is shown; --all shows everything. Nothing is written, and an
+    // unreadable settings file silently means the defaults (a watch would repeat the warning at
+    // every redraw).
     const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
     const auto prefs = StoredPreferences::load(
         DefaultsStore(DefaultsStore::defaultPath(), [](const std::string&) {}));

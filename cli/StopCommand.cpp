@@ -11,18 +11,12 @@
 #include "tarnwick/stop/ServerStopper.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <ostream>
-#include <thread>
 #include <unistd.h>
 
 namespace tarnwick::cli {
 
 namespace {
-
-// After the signals, the server is looked at again at these moments, as the panel does.
-constexpr std::array<double, 3> followUpSeconds{0.4, 1.2, 3.0};
 
 std::string describe(const Server& server) {
     return printable(server.title) + " (port " + portList(server.ports) + ", pid " +
@@ -57,6 +51,14 @@ std::string nothingToStop(const StopRequest& request, long number) {
     }
     if (request.byPID) return "no " + what + " is running";
     return "nothing of yours listens on " + what;
+}
+
+// What is said of a server still running after the last look.
+std::string stillRunning(const Server& server, const StopRequest& request) {
+    if (request.force) return describe(server) + " is still running after SIGKILL";
+    const auto again =
+        request.byPID ? "--pid " + std::to_string(server.pid) : std::to_string(server.port());
+    return describe(server) + " is still running; tarnwick stop --force " + again + " will kill it";
 }
 
 } // namespace
@@ -114,7 +116,7 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
                 targets.push_back(*server);
     }
 
-    std::vector<Server> signalled;
+    std::vector<FollowedStop> following;
     for (const auto& server : targets) {
         if (ServerScanner::isEngine(server)) {
             err << "tarnwick: " << describe(server) << " is a container engine: Tarnwick stops "
@@ -137,7 +139,15 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
         const bool sent =
             request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
         if (sent) {
-            signalled.push_back(server);
+            following.push_back({{StopFollowUp::Clock::now(),
+                                  [&out, server] {
+                                      if (ProcessReader::isAlive(server.pid) &&
+                                          ServerStopper::isSameProcess(server))
+                                          return false;
+                                      out << "stopped " << describe(server) << "\n";
+                                      return true;
+                                  }},
+                                 stillRunning(server, request)});
         } else if (!ServerStopper::isSameProcess(server)) {
             out << describe(server) << " had already exited\n";
         } else {
@@ -146,29 +156,8 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
         }
     }
 
-    if (!containers.empty() && !stopContainers(containers, out, err)) failed = true;
-
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto seconds : followUpSeconds) {
-        if (signalled.empty()) break;
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
-        std::erase_if(signalled, [&](const Server& server) {
-            if (ProcessReader::isAlive(server.pid) && ServerStopper::isSameProcess(server))
-                return false;
-            out << "stopped " << describe(server) << "\n";
-            return true;
-        });
-    }
-    for (const auto& server : signalled) {
-        const auto again =
-            request.byPID ? "--pid " + std::to_string(server.pid) : std::to_string(server.port());
-        if (request.force)
-            err << "tarnwick: " << describe(server) << " is still running after SIGKILL\n";
-        else
-            err << "tarnwick: " << describe(server) << " is still running; tarnwick stop --force "
-                << again << " will kill it\n";
-        failed = true;
-    }
+    if (!containers.empty() && !stopContainers(containers, out, err, following)) failed = true;
+    if (!follow(following, err)) failed = true;
     if (targets.empty() && containers.empty() && !failed) failed = true;
     return failed ? 1 : 0;
 }

@@ -25,13 +25,25 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 # Libraries the programs link come from dpkg-shlibdeps. Qt loads its display plugins (xcb,
 # wayland) at run time, which no linker records, so that package is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnome-shell-extension-appindicator)
+
+# The Debian copyright file, machine-readable, its notice and licence text taken from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence}")
+set(TARNWICK_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${licence}" "Permission is hereby granted" licence_start)
+string(SUBSTRING "${licence}" ${licence_start} -1 licence)
+string(STRIP "${licence}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(TARNWICK_LICENCE_TEXT " ${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarnwick)
 
 # A packaged build is updated by the package manager: one made with an update feed is refused.
 set(CPACK_TARNWICK_UPDATE_FEED_URL "${TARNWICK_UPDATE_FEED_URL}")

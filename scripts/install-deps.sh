@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libutf8proc-dev nlohmann-json3-dev qt6-base-dev qt6-svg-dev
-       libqrencode-dev libssl-dev)
+       libqrencode-dev libssl-dev libxcb1-dev)
 test=("${build[@]}" libgtest-dev libbenchmark-dev iproute2 lsof python3
       podman runc uidmap slirp4netns catatonit busybox-static zbar-tools
       xvfb x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

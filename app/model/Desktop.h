@@ -17,9 +17,8 @@ struct Desktop {
     // QDesktopServices, QClipboard and the file manager's D-Bus interface.
     static Desktop system();
 
-    // Selects a path in a file manager window through org.freedesktop.FileManager1 on bus,
-    // without waiting for the answer; fallback gets the path when the call fails or no answer
-    // comes within timeout (ms).
+    // Shows path selected in a file manager (org.freedesktop.FileManager1 on bus) without waiting;
+    // fallback gets the path when the call fails or no answer comes within timeout ms.
     static std::function<void(const QString& path)>
     fileManagerReveal(QDBusConnection bus, int timeout,
                       std::function<void(const QString& path)> fallback);

@@ -5,9 +5,8 @@
 
 namespace tarnwick {
 
-// Starting Tarnwick when the user logs in, through the desktop's autostart directory: an entry
-// of ours in $XDG_CONFIG_HOME/autostart (else ~/.config/autostart) that runs this program. The
-// state is read from the file every time; nothing is cached.
+// Starts Tarnwick at login through an entry in $XDG_CONFIG_HOME/autostart (else
+// ~/.config/autostart). The entry is the state: it is read every time, never cached.
 class LaunchAtLogin final {
 public:
     static constexpr const char* marker = "X-Tarnwick-Autostart";

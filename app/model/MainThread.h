@@ -9,9 +9,8 @@ namespace tarnwick {
 
 namespace MainThread {
 
-// The application object work is posted to, valid while the returned lock is held: its
-// destruction first takes the same lock and closes the way, so a background thread never posts
-// to an application that is going away.
+// The application to post work to, valid while the returned lock is held: the application takes the
+// same lock as it is destroyed.
 std::unique_lock<std::mutex> hold();
 QCoreApplication* application(const std::unique_lock<std::mutex>& held);
 

@@ -4,15 +4,26 @@
 
 namespace tarnwick {
 
-// A model object whose observers hear about a change before it happens: willChange fires
-// before any of its observable fields is assigned, also when the value stays the same.
+template <typename T> class Observed;
+
+// A model object with observable fields. changed() comes once per turn of the event loop in
+// which any of them was assigned, after all of that turn's values are stored.
 class ObservableObject : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
 signals:
-    void willChange();
+    void changed();
+
+protected:
+    // Schedules this turn's changed() unless it is scheduled already: for state outside the
+    // observable fields that observers read too.
+    void noteChange();
+
+private:
+    template <typename T> friend class Observed;
+    bool isChangePosted_ = false;
 };
 
 } // namespace tarnwick

@@ -3,15 +3,14 @@
 #include "ObservableObject.h"
 #include "ValueStream.h"
 
-#include <QPointer>
 #include <functional>
 #include <utility>
 
 namespace tarnwick {
 
-// One observable field of an ObservableObject. Assigning fires the owner's willChange, then
-// hands the new value to every subscriber, then stores it; every assignment notifies, also one
-// that leaves the value unchanged. A new subscriber gets the current value at once.
+// One observable field of an ObservableObject. Assigning stores the value, then hands it to
+// every subscriber, then schedules the owner's changed(). Every assignment notifies, also one
+// that leaves the value unchanged.
 template <typename T> class Observed final {
 public:
     Observed(ObservableObject* owner, T initial)
@@ -24,9 +23,9 @@ public:
     const T* operator->() const { return &value_; }
 
     void set(T value) {
-        emit owner_->willChange();
-        emit stream_->assigned(QVariant::fromValue(value));
         value_ = std::move(value);
+        emit stream_->assigned(QVariant::fromValue(value_));
+        owner_->noteChange();
     }
 
     // Calls receive with the current value now and with each assigned value later, for as long
@@ -37,6 +36,12 @@ public:
         return QObject::connect(
             stream_, &ValueStream::assigned, context,
             [receive = std::move(receive)](const QVariant& v) { receive(v.value<T>()); });
+    }
+
+    // Calls react after each later assignment, without the current value now.
+    QMetaObject::Connection onAssigned(QObject* context, std::function<void()> react) const {
+        return QObject::connect(stream_, &ValueStream::assigned, context,
+                                [react = std::move(react)] { react(); });
     }
 
 private:

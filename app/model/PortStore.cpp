@@ -29,9 +29,8 @@ void abandonPool(QThreadPool* pool) {
 }
 
 QThreadPool* makeScanPool() {
-    // Scans run one at a time on their own thread, niced so a scan never competes with what the
-    // user is doing. On Linux a nice value is per thread and cannot be raised back by an
-    // ordinary user, so these threads are kept apart from the container actions.
+    // Scans run one at a time on a niced thread. An ordinary user cannot raise a thread's nice
+    // value back, so container actions run on threads of their own.
     auto* pool = new QThreadPool;
     pool->setMaxThreadCount(1);
     return pool;
@@ -55,28 +54,9 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
     scanLimit_.setSingleShot(true);
     connect(&scanLimit_, &QTimer::timeout, this, &PortStore::abandonScan);
 
-    // A change of what is hidden or shown redraws the visible list at once. Each subscription
-    // delivers its current value now; those first two are not changes.
-    auto delivered = std::make_shared<int>(0);
-    const auto changed = [this, delivered](const auto&) {
-        if (++*delivered > 2) emit willChange();
-    };
-    prefs_.showAllApps().subscribe(this, changed);
-    prefs_.hiddenPorts().subscribe(this, changed);
-
-    // willChange comes before the value is stored, and one scan assigns several fields: one
-    // posted notice for the lot reaches views once the values are in place.
-    connect(this, &ObservableObject::willChange, this, [this] {
-        if (isChangePosted_) return;
-        isChangePosted_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                isChangePosted_ = false;
-                emit this->changed();
-            },
-            Qt::QueuedConnection);
-    });
+    // What is hidden or shown decides what visible() returns.
+    prefs_.showAllApps().onAssigned(this, [this] { noteChange(); });
+    prefs_.hiddenPorts().onAssigned(this, [this] { noteChange(); });
 }
 
 PortStore::~PortStore() {

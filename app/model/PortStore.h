@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,9 +18,9 @@
 
 namespace tarnwick {
 
-// The application's model and main loop: the servers of the last scan, the stops and container
-// actions in progress, and the LAN address. Rescans every 5 s, every 2 s while the panel is
-// open, one scan at a time off the main thread. Everything here lives on the main thread.
+// The application's model: the servers of the last scan, the stops and container actions in
+// progress, and the LAN address. Rescans every 5 s (2 s while the panel is open), one scan at a
+// time, off the main thread. Lives on the main thread.
 class PortStore final : public ObservableObject {
     Q_OBJECT
 public:
@@ -70,7 +71,8 @@ public:
     bool isStopping(const Server& server) const;
     void open(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
     void copyAddress(const Server& server, std::optional<std::uint16_t> port = std::nullopt);
-    void showInFinder(const Server& server);
+    // An app's file shown in the file manager, or a project's folder opened.
+    void showInFiles(const Server& server);
     std::optional<std::string> networkURL(const Server& server,
                                           std::optional<std::uint16_t> port = std::nullopt) const;
     // Replaces the clipboard's text: a pid, a network URL, a container's name.
@@ -83,17 +85,12 @@ public:
     void copyAddress(const Container& container, std::optional<std::uint16_t> port = std::nullopt);
     std::optional<std::string> networkURL(const Container& container, const Server& server) const;
 
-signals:
-    // Once per turn of the event loop in which anything observable changed, after the new values
-    // are stored: what views redraw on.
-    void changed();
-
 private:
     void startScan(bool withContainers);
     void abandonScan();
     void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
     void run(const Container& container, std::function<bool(const Container&)> action);
-    void after(double seconds, std::function<void()> step);
+    void after(std::chrono::milliseconds delay, std::function<void()> step);
 
     Preferences& prefs_;
     PortStoreServices services_;
@@ -105,7 +102,6 @@ private:
     bool isLive_ = true;
     bool isScanning_ = false;
     bool isPanelOpen_ = false;
-    bool isChangePosted_ = false;
     QTimer* timer_ = nullptr;
     QTimer scanLimit_;             // runs while a scan does
     std::uint64_t scanNumber_ = 0; // the scan whose result is awaited

@@ -1,28 +1,26 @@
 #include "MainThread.h"
 #include "PortStore.h"
 #include "tarnwick/net/Addresses.h"
+#include "tarnwick/stop/StopFollowUp.h"
 
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
-#include <array>
+#include <chrono>
 
 namespace tarnwick {
 
 namespace {
-// When a stop is looked at again, counted from the moment it was asked for.
-constexpr std::array<double, 3> stopChecks{0.4, 1.2, 3.0};
-constexpr double stubbornCheck = 3.0;
-constexpr double afterForceStop = 0.3;
+constexpr std::chrono::milliseconds afterForceStop{300};
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);
 }
 } // namespace
 
-void PortStore::after(double seconds, std::function<void()> step) {
+void PortStore::after(std::chrono::milliseconds delay, std::function<void()> step) {
     // The store is the timer's context: a step never runs once the store is gone.
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, this, std::move(step));
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, std::move(step));
 }
 
 void PortStore::stop(const Server& server) {
@@ -35,9 +33,10 @@ void PortStore::stop(const Server& server) {
     auto stubborn = stubborn_.get();
     stubborn.erase(server.pid);
     stubborn_.set(std::move(stubborn));
-    for (const auto delay : stopChecks) {
-        after(delay, [this, pid = server.pid, delay] {
-            if (delay == stubbornCheck && stopping_->contains(pid) && services_.isAlive(pid)) {
+    for (const auto look : StopFollowUp::looks) {
+        after(look, [this, pid = server.pid, look] {
+            if (StopFollowUp::isStubborn(look,
+                                         stopping_->contains(pid) && services_.isAlive(pid))) {
                 auto stubborn = stubborn_.get();
                 stubborn.insert(pid);
                 stubborn_.set(std::move(stubborn));
@@ -103,7 +102,7 @@ void PortStore::copyText(const std::string& text) {
     services_.desktop.setClipboardText(QString::fromStdString(text));
 }
 
-void PortStore::showInFinder(const Server& server) {
+void PortStore::showInFiles(const Server& server) {
     if (!server.projectPath) return;
     if (server.isApp())
         services_.desktop.revealFile(text(*server.projectPath));

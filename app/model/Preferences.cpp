@@ -13,11 +13,12 @@ Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPr
                          QObject* parent)
     : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
       showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
-      expanded_(this, stored.expanded) {
+      expanded_(this, stored.expanded), monochromeIcon_(this, stored.monochromeIcon),
+      hasSeenWelcome_(stored.hasSeenWelcome) {
     // Writes happen in the background; whatever is still pending reaches the file before the
     // program ends (the shared instance is never destroyed).
     if (auto* application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { defaults_->flush(); });
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
 }
 
 Preferences& Preferences::shared() {
@@ -34,6 +35,11 @@ void Preferences::setShowCount(bool value) {
 void Preferences::setShowAllApps(bool value) {
     showAllApps_.set(value);
     defaults_->setBoolean(StoredPreferences::showAllAppsKey, value);
+}
+
+void Preferences::setMonochromeIcon(bool value) {
+    monochromeIcon_.set(value);
+    defaults_->setBoolean(StoredPreferences::monochromeIconKey, value);
 }
 
 void Preferences::setHidden(std::uint16_t port, bool hidden) {
@@ -53,6 +59,11 @@ void Preferences::toggleExpanded(const std::string& id) {
     expanded_.set(rows);
     defaults_->setStrings(StoredPreferences::expandedRowsKey,
                           std::vector<std::string>(rows.begin(), rows.end()));
+}
+
+void Preferences::markWelcomeSeen() {
+    hasSeenWelcome_ = true;
+    defaults_->setBoolean(StoredPreferences::hasSeenWelcomeKey, true);
 }
 
 } // namespace tarnwick

@@ -12,9 +12,8 @@
 
 namespace tarnwick {
 
-// The application's settings, loaded once from the defaults store and written back on every
-// change, in the background; what is pending is written when the application quits. Belongs to
-// the main thread.
+// The application's settings: loaded once, written back in the background on every change, flushed
+// when the application quits. Main thread only.
 class Preferences final : public ObservableObject {
     Q_OBJECT
 public:
@@ -23,19 +22,27 @@ public:
     // The one instance of the running program, on the user's defaults file.
     static Preferences& shared();
 
-    DefaultsStore& defaults() { return *defaults_; }
+    // Waits until every change so far is in the file; false when it could not be written.
+    bool flush() { return defaults_->flush(); }
 
     const Observed<bool>& showCount() const { return showCount_; }
     const Observed<bool>& showAllApps() const { return showAllApps_; }
     const Observed<std::set<std::uint16_t>>& hiddenPorts() const { return hiddenPorts_; }
     const Observed<std::set<std::string>>& expanded() const { return expanded_; }
+    // The tray icon in one colour, without its badge's colours.
+    const Observed<bool>& monochromeIcon() const { return monochromeIcon_; }
 
     void setShowCount(bool value);
     void setShowAllApps(bool value);
+    void setMonochromeIcon(bool value);
     // Hides a port, or shows it again; writes the whole set, ascending, on every call.
     void setHidden(std::uint16_t port, bool hidden);
     // Flips whether the row keyed id is expanded; writes the set on every call.
     void toggleExpanded(const std::string& id);
+
+    // Whether the welcome window was shown on an earlier start, as read at load.
+    bool hasSeenWelcome() const { return hasSeenWelcome_; }
+    void markWelcomeSeen();
 
 private:
     Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
@@ -46,6 +53,8 @@ private:
     Observed<bool> showAllApps_;
     Observed<std::set<std::uint16_t>> hiddenPorts_;
     Observed<std::set<std::string>> expanded_;
+    Observed<bool> monochromeIcon_;
+    bool hasSeenWelcome_;
 };
 
 } // namespace tarnwick

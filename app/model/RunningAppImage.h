@@ -5,10 +5,8 @@
 
 namespace tarnwick {
 
-// The AppImage the running program was started from. $APPIMAGE alone is no proof: a program
-// started from another AppImage (a terminal, an editor) passes it on to everything it starts.
-// The image counts only when the file system that holds this program's own executable is that
-// image's mount.
+// The AppImage the running program was started from. Programs started from another AppImage inherit
+// its $APPIMAGE, so it counts only when this program's own executable is on that image's mount.
 class RunningAppImage final {
 public:
     // The image's path, or empty when this program does not run from an AppImage.

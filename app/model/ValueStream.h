@@ -5,7 +5,7 @@
 
 namespace tarnwick {
 
-// The signal behind one observable field: every assigned value, as it is assigned.
+// The signal behind one observable field: every assigned value, once it is stored.
 class ValueStream final : public QObject {
     Q_OBJECT
 public:

@@ -1,20 +1,25 @@
 #include "AppController.h"
 
+#include "AnchorScreen.h"
 #include "LaunchAtLogin.h"
 #include "PanelView.h"
 #include "SettingsView.h"
 #include "Tint.h"
+#include "TrayBar.h"
 #include "WelcomeView.h"
-#include "tarnwick/settings/StoredPreferences.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QScreen>
 
 namespace tarnwick {
 
 namespace {
 constexpr int trayWatchInterval = 2000; // ms
-}
+constexpr int iconPlacementWait = 2000; // ms
+} // namespace
 
 AppController::AppController(Preferences& prefs, QObject* parent)
     : QObject(parent), prefs_(prefs), store_(std::make_unique<PortStore>(prefs)),
@@ -29,8 +34,25 @@ AppController::AppController(Preferences& prefs, QObject* parent)
               openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled());
       }) {
     popup_ = std::make_unique<PanelPopup>();
+    const std::vector<WindowShortcut> keys{
+        {QKeySequence(QString::fromLatin1(TrayMenu::settingsKeys)), [this] { openSettings(); }},
+        {QKeySequence(QString::fromLatin1(TrayMenu::quitKeys)), [this] { quit(); }},
+    };
+    settings_.setShortcuts(keys);
+    welcome_.setShortcuts(keys);
+    for (auto* controller : {&settings_, &welcome_})
+        controller->setScreen([this] { return anchorScreen(iconArea()); });
+    for (const auto& [sequence, run] : keys) {
+        auto* action = new QAction(popup_.get());
+        action->setShortcut(sequence);
+        connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
+        popup_->addAction(action);
+    }
     popup_->onShow = [this] { store_->setPanelOpen(true); };
     popup_->onClose = [this] { store_->setPanelOpen(false); };
+    popup_->onRoom = [this](const QSize& room) {
+        if (panel_) panel_->setRoom(room);
+    };
     popup_->onRightClickOutside = [this](const QPoint& point) {
         if (statusItem_ && statusItem_->geometry().contains(point))
             statusItem_->menu().popup(point);
@@ -75,16 +97,15 @@ void AppController::start() {
     store_->refresh();
     store_->scheduleTimer();
 
-    // The icon follows the list, the settings and the update reminder, drawn once per turn.
-    store_->servers().subscribe(this, [this](const auto&) { postIconRefresh(); });
-    connect(&prefs_, &ObservableObject::willChange, this, &AppController::postIconRefresh);
-    updater_->hasPendingUpdate().subscribe(this, [this](bool) { postIconRefresh(); });
+    // The icon follows the list, the settings and the update reminder.
+    connect(store_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(&prefs_, &ObservableObject::changed, this, &AppController::refreshIcon);
+    connect(updater_.get(), &ObservableObject::changed, this, &AppController::refreshIcon);
 
     if (noTray_) noTray_->show();
-    auto& defaults = prefs_.defaults();
-    if (!defaults.boolean(StoredPreferences::hasSeenWelcomeKey).value_or(false)) {
-        // Written first: the welcome window opens on the very first start only.
-        defaults.setBoolean(StoredPreferences::hasSeenWelcomeKey, true);
+    if (!prefs_.hasSeenWelcome()) {
+        // Marked first: the welcome window opens on the very first start only.
+        prefs_.markWelcomeSeen();
         openWelcome();
     }
 }
@@ -106,19 +127,26 @@ void AppController::leaveWindowForTray() {
     noTray_.reset();
     store_->setPanelOpen(false);
     setUpStatusItem();
-    if (wasShown) showPanel();
+    if (wasShown) showPanelOnceIconIsPlaced();
 }
 
-void AppController::postIconRefresh() {
-    if (isIconRefreshPosted_) return;
-    isIconRefreshPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            isIconRefreshPosted_ = false;
-            refreshIcon();
-        },
-        Qt::QueuedConnection);
+void AppController::showPanelOnceIconIsPlaced() {
+    // A tray that just appeared embeds the icon a moment later: until then there is nowhere to
+    // anchor. A host that never tells (StatusNotifierItem) gets the panel after a short wait.
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+        const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
+        if ((icon.isValid() && !icon.isEmpty()) || waited->elapsed() > iconPlacementWait) {
+            poll->stop();
+            poll->deleteLater();
+            delete waited;
+            showPanel();
+        }
+    });
+    poll->start();
 }
 
 void AppController::refreshIcon() {
@@ -129,12 +157,15 @@ void AppController::refreshIcon() {
     if (count > 0 && prefs_.showCount().get()) image.count = count;
     image.hasDot = updater_->hasPendingUpdate().get();
     image.dotColor = Tint::accent(QApplication::palette());
+    if (prefs_.monochromeIcon().get())
+        image.monochrome = TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                                        QApplication::palette());
     statusItem_->show(image, count);
 }
 
 std::vector<MenuEntry<TrayAction>> AppController::menuEntries() const {
     return TrayMenu::entries({updater_->hasPendingUpdate().get(), updater_->pendingVersion().get(),
-                              updater_->canCheckForUpdates().get()});
+                              updater_->canCheckForUpdates().get(), updater_->isEnabled()});
 }
 
 void AppController::run(TrayAction action) {
@@ -162,12 +193,26 @@ void AppController::showPanel() {
         noTray_->activateWindow();
         return;
     }
-    // The icon's area where the host tells it (XEmbed); else where the pointer is, which is
-    // where the user just clicked.
-    auto anchor = statusItem_ ? statusItem_->geometry() : QRect();
-    if (!anchor.isValid() || anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
     panel();
-    popup_->showAt(anchor);
+    popup_->showAt(panelAnchor());
+}
+
+QRect AppController::iconArea() const {
+    const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
+    return icon.isValid() && !icon.isEmpty() ? icon : QRect(QCursor::pos(), QSize(1, 1));
+}
+
+QRect AppController::panelAnchor() const {
+    // The icon's area where the host tells it (XEmbed).
+    if (const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
+        icon.isValid() && !icon.isEmpty())
+        return icon;
+    // StatusNotifierItem: the host passes the click's position, which Qt does not hand on; the
+    // pointer is still there. The host's bar under it gives the edge to hang from.
+    const auto point = QCursor::pos();
+    const auto* screen = anchorScreen(QRect(point, QSize(1, 1)));
+    return TrayBar::anchor(point, TrayBar::at(point),
+                           screen ? screen->availableGeometry() : QRect(point, QSize(1, 1)));
 }
 
 void AppController::togglePanel() {

@@ -46,8 +46,11 @@ public:
 private:
     void setUpStatusItem();
     void leaveWindowForTray();
+    void showPanelOnceIconIsPlaced();
+    QRect panelAnchor() const;
+    // The tray icon's area, or where the pointer is when the host does not tell.
+    QRect iconArea() const;
     void refreshIcon();
-    void postIconRefresh();
     std::vector<MenuEntry<TrayAction>> menuEntries() const;
     void run(TrayAction action);
 
@@ -62,7 +65,6 @@ private:
     WindowController settings_;
     WindowController welcome_;
     QTimer trayWatch_;
-    bool isIconRefreshPosted_ = false;
 };
 
 } // namespace tarnwick

@@ -1,8 +1,10 @@
 #include "PanelPopup.h"
 
+#include "AccessibleRoles.h"
 #include "PopupPlacement.h"
 #include "Tint.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +19,12 @@ constexpr qint64 reopenGuard = 250; // ms
 
 PanelPopup::PanelPopup(QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)) {
+    // Before anything that tells screen readers about the window: their view of it is made then.
+    setProperty(AccessibleRoles::property, QVariant::fromValue(QAccessible::Window));
     // A click on the tray icon that closes the popup must not reach the icon again and reopen it.
     setAttribute(Qt::WA_NoMouseReplay);
     setWindowTitle(QStringLiteral("Tarnwick"));
+    setAccessibleName(QStringLiteral("Tarnwick"));
     layout_->setContentsMargins(1, 1, 1, 1);
     layout_->setSpacing(0);
     // The popup follows the panel's size as rows come and go.
@@ -41,6 +46,12 @@ QWidget* PanelPopup::takeContent() {
 
 void PanelPopup::showAt(const QRect& anchor) {
     anchor_ = anchor;
+    if (const auto* screen = screenOf(anchor_); screen && onRoom) {
+        const auto room =
+            PopupPlacement::room(anchor_, screen->availableGeometry(), screen->geometry());
+        const auto margins = layout_->contentsMargins();
+        onRoom(room.shrunkBy(margins));
+    }
     adjustSize();
     place();
     show();
@@ -55,11 +66,15 @@ bool PanelPopup::closedJustNow(const QRect& icon) const {
            (icon.isEmpty() || icon.contains(pressOutside_));
 }
 
+QScreen* PanelPopup::screenOf(const QRect& anchor) {
+    if (auto* screen = QGuiApplication::screenAt(anchor.center())) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 void PanelPopup::place() {
-    auto* screen = QGuiApplication::screenAt(anchor_.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    move(PopupPlacement::place(anchor_, size(), screen->availableGeometry()));
+    if (const auto* screen = screenOf(anchor_))
+        move(PopupPlacement::place(anchor_, size(), screen->availableGeometry(),
+                                   screen->geometry()));
 }
 
 void PanelPopup::showEvent(QShowEvent* event) {

@@ -5,13 +5,13 @@
 #include <QWidget>
 #include <functional>
 
+class QScreen;
 class QVBoxLayout;
 
 namespace tarnwick {
 
-// The panel's frameless popup under the tray icon. It closes on a click outside it, on Escape
-// and when asked; it takes the keyboard while it is open. Its show and close drive the store's
-// fast refresh.
+// The panel's frameless popup under the tray icon. It closes on a click outside, on Escape or when
+// asked, and holds the keyboard while open.
 class PanelPopup final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
 
     std::function<void()> onShow;
     std::function<void()> onClose;
+    // The room the content may take on screen, told before each placement: the panel's list
+    // shrinks to fit a small or highly scaled screen.
+    std::function<void(const QSize& room)> onRoom;
     // A right click outside the popup closes it; this hears where it was, so a right click on
     // the tray icon still opens the icon's menu.
     std::function<void(const QPoint& global)> onRightClickOutside;
@@ -38,6 +41,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+    // The screen that holds an anchor, else the primary one.
+    static QScreen* screenOf(const QRect& anchor);
 
 private:
     void place();

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@ namespace tarnwick {
 namespace {
 
 constexpr int answerTimeout = 1000; // ms
+constexpr qsizetype maximumRequest = 64;
 constexpr char showRequest[] = "show\n";
 
 // A directory that is ours alone: not a link, owned by us, closed to everyone else.
@@ -108,16 +111,27 @@ SingleInstance::Role SingleInstance::claim() {
 void SingleInstance::accept() {
     const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (peer < 0) return;
-    // Only another copy of ours can reach the socket (its directory is private); it writes its
-    // request at once, so a short wait is enough and a silent peer cannot stall the app.
-    char request[16] = {};
-    pollfd wait{peer, POLLIN, 0};
-    if (::poll(&wait, 1, answerTimeout) > 0) {
-        const auto n = ::recv(peer, request, sizeof request - 1, 0);
-        if (n > 0 && std::strncmp(request, showRequest, sizeof showRequest - 1) == 0)
-            emit showRequested();
-    }
-    ::close(peer);
+    // Read as it arrives: a silent or endless peer never holds up the event loop, and is let go
+    // after answerTimeout or maximumRequest bytes.
+    auto* reader = new QSocketNotifier(peer, QSocketNotifier::Read, this);
+    connect(reader, &QObject::destroyed, [peer] { ::close(peer); });
+    auto* limit = new QTimer(reader);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reader, &QObject::deleteLater);
+    limit->start(answerTimeout);
+    auto received = std::make_shared<QByteArray>();
+    connect(reader, &QSocketNotifier::activated, this, [this, reader, peer, received] {
+        char chunk[64];
+        const auto n = ::recv(peer, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n > 0) received->append(chunk, n);
+        const bool asked = received->startsWith(showRequest);
+        if (asked || n <= 0 || received->size() >= maximumRequest) {
+            reader->setEnabled(false);
+            reader->deleteLater();
+        }
+        if (asked) emit showRequested();
+    });
 }
 
 } // namespace tarnwick

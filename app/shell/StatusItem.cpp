@@ -1,5 +1,11 @@
 #include "StatusItem.h"
 
+#include "AnchorScreen.h"
+#include "PopupPlacement.h"
+
+#include <QEvent>
+#include <QScreen>
+
 namespace tarnwick {
 
 StatusItem::StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entries,
@@ -16,9 +22,22 @@ StatusItem::StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entri
     fillMenu<TrayAction>(menu_, entries_(),
                          [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
     tray_.setContextMenu(&menu_);
+    menu_.installEventFilter(this);
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger) emit clicked();
     });
+}
+
+bool StatusItem::eventFilter(QObject* watched, QEvent* event) {
+    // Where the host tells the icon's area (XEmbed), the menu hangs from it like the panel does,
+    // instead of opening at the pointer over the bar and the icon. Moved before it is mapped.
+    if (watched == &menu_ && event->type() == QEvent::Show) {
+        const auto icon = tray_.geometry();
+        if (const auto* screen = anchorScreen(icon); screen && icon.isValid() && !icon.isEmpty())
+            menu_.move(PopupPlacement::place(icon, menu_.size(), screen->availableGeometry(),
+                                             screen->geometry()));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void StatusItem::show(const TrayIconImage& image, int count) {

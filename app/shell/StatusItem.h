@@ -34,6 +34,9 @@ signals:
     void clicked();
     void menuOpening();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::function<std::vector<MenuEntry<TrayAction>>()> entries_;
     std::function<void(TrayAction)> run_;

@@ -1,5 +1,6 @@
 #include "TarnwickApp.h"
 
+#include "AccessibleRoles.h"
 #include "AppController.h"
 #include "AppIcon.h"
 #include "SingleInstance.h"
@@ -38,6 +39,7 @@ int TarnwickApp::main(int argc, char** argv) {
     // A tray application lives on when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::icon());
+    AccessibleRoles::install();
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
     const auto role = instance.claim();

@@ -3,6 +3,7 @@
 #include "Brand.h"
 #include "CountGlyphs.h"
 #include "Symbols.h"
+#include "TrayIconEngine.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,12 @@ QString TrayIconImage::countText(int count) {
     return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
+QColor TrayIconImage::monochromeInk(const QString& desktop, const QPalette& palette) {
+    if (desktop.split(QLatin1Char(':')).contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
+        return Qt::white;
+    return palette.color(QPalette::WindowText);
+}
+
 QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
     const int pixels = qMax(1, qRound(size * devicePixelRatio));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -27,51 +34,58 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(devicePixelRatio, devicePixelRatio);
     const qreal s = size;
+    const QColor ink = monochrome.value_or(Qt::white);
 
-    // The badge, with a hairline rim so its edge holds on any panel colour.
+    // The badge: filled, with a hairline rim so its edge holds on any panel colour; or, in
+    // monochrome, its outline alone.
     const QRectF badge(s * 0.04, s * 0.04, s * 0.92, s * 0.92);
     QPainterPath path;
     path.addRoundedRect(badge, s * 0.22, s * 0.22);
-    painter.fillPath(path, Brand::diagonal(badge, isOpen ? Brand::serverColors() : idleColors));
-    painter.setPen(QPen(QColor(0, 0, 0, 60), qMax(1.0, s / 24)));
-    painter.drawPath(path);
+    if (monochrome) {
+        const qreal line = qMax(1.0, s / 14);
+        QPainterPath inner;
+        inner.addRoundedRect(badge.adjusted(line / 2, line / 2, -line / 2, -line / 2), s * 0.2,
+                             s * 0.2);
+        painter.setPen(QPen(ink, line));
+        painter.drawPath(inner);
+    } else {
+        painter.fillPath(path, Brand::diagonal(badge, isOpen ? Brand::serverColors() : idleColors));
+        painter.setPen(QPen(QColor(0, 0, 0, 60), qMax(1.0, s / 24)));
+        painter.drawPath(path);
+    }
 
-    const bool counts = count && *count > 0;
-    // With a count the door moves up and left to leave the bottom right to the number.
-    const qreal doorSide = counts ? s * 0.62 : s * 0.72;
-    const QPointF doorAt =
-        counts ? QPointF(s * 0.1, s * 0.08) : QPointF((s - doorSide) / 2, (s - doorSide) / 2);
-    const auto symbol =
-        isOpen ? QStringLiteral("door.left.hand.open") : QStringLiteral("door.left.hand.closed");
-    painter.drawPixmap(QRectF(doorAt, QSizeF(doorSide, doorSide)),
-                       Symbols::pixmap(symbol, qRound(doorSide), Qt::white, devicePixelRatio),
-                       QRectF());
-
-    if (counts) {
+    if (count && *count > 0) {
+        // The number fills the badge: at 16 pixels a digit is nine pixels tall.
         const auto text = countText(*count);
-        // Small icons give the number more of their room: it has to be read at 16 pixels.
-        const qreal height = s <= 16 ? s * 0.66 : s * 0.56;
-        const qreal padding = s * 0.14;
-        // "99+" is the widest text; its glyphs shrink until it fits the icon's width.
-        qreal glyphs = height * 0.64;
-        const qreal room = s * 0.96 - padding;
-        if (CountGlyphs::width(text, glyphs) > room)
-            glyphs *= room / CountGlyphs::width(text, glyphs);
-        const qreal textWidth = CountGlyphs::width(text, glyphs);
-        const qreal width = qMin(s, qMax(height, textWidth + padding));
-        const QRectF pill(s - width, s - height, width, height);
-        painter.setPen(QPen(Qt::white, s <= 16 ? 0.75 : qMax(1.0, s / 22)));
-        painter.setBrush(QColor(28, 28, 30, 235));
-        painter.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), height / 2, height / 2);
-        const QPointF origin(pill.center().x() - textWidth / 2, pill.center().y() - glyphs / 2);
-        painter.fillPath(CountGlyphs::path(text, glyphs).translated(origin), Qt::white);
+        const qreal room = badge.width() * 0.8;
+        qreal height = s * 0.58;
+        if (CountGlyphs::width(text, height) > room)
+            height *= room / CountGlyphs::width(text, height);
+        const qreal width = CountGlyphs::width(text, height);
+        const QPointF origin(badge.center().x() - width / 2, badge.center().y() - height / 2);
+        painter.fillPath(CountGlyphs::path(text, height).translated(origin), ink);
+    } else {
+        const qreal side = s * (monochrome ? 0.62 : 0.72);
+        const auto symbol = isOpen ? QStringLiteral("door.left.hand.open")
+                                   : QStringLiteral("door.left.hand.closed");
+        painter.drawPixmap(QRectF(QPointF((s - side) / 2, (s - side) / 2), QSizeF(side, side)),
+                           Symbols::pixmap(symbol, qRound(side), ink, devicePixelRatio), QRectF());
     }
 
     if (hasDot) {
         const qreal d = s * 6.0 / 22.0;
         const QRectF dot(s - d, 0, d, d);
-        painter.setPen(QPen(Qt::white, qMax(1.0, s / 22)));
-        painter.setBrush(dotColor.isValid() ? dotColor : QColor(10, 132, 255));
+        if (monochrome) {
+            // Cut out of the outline around it, so the dot reads as a dot in one colour too.
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            const qreal cut = qMax(1.0, s / 16);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(dot.adjusted(-cut, -cut, cut, cut));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        painter.setPen(QPen(monochrome ? Qt::transparent : Qt::white, qMax(1.0, s / 22)));
+        painter.setBrush(monochrome ? ink : (dotColor.isValid() ? dotColor : QColor(10, 132, 255)));
         painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter.end();
@@ -80,10 +94,7 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
 }
 
 QIcon TrayIconImage::icon() const {
-    QIcon icon;
-    for (const int size : sizes)
-        icon.addPixmap(QPixmap::fromImage(draw(size)));
-    return icon;
+    return QIcon(new TrayIconEngine(*this));
 }
 
 } // namespace tarnwick

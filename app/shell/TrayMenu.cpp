@@ -14,15 +14,17 @@ std::vector<MenuEntry<TrayAction>> TrayMenu::entries(const Facts& facts) {
         menu.push_back(E::separator());
     }
     menu.push_back(E::item(QStringLiteral("Welcome Guide…"), TrayAction::Welcome));
-    auto check = E::item(QStringLiteral("Check for Updates…"), TrayAction::CheckForUpdates);
-    check.isEnabled = facts.canCheckForUpdates;
-    menu.push_back(check);
+    if (facts.hasUpdater) {
+        auto check = E::item(QStringLiteral("Check for Updates…"), TrayAction::CheckForUpdates);
+        check.isEnabled = facts.canCheckForUpdates;
+        menu.push_back(check);
+    }
     auto settings = E::item(QStringLiteral("Settings…"), TrayAction::Settings);
-    settings.shortcut = QStringLiteral("Ctrl+,");
+    settings.shortcut = QString::fromLatin1(settingsKeys);
     menu.push_back(settings);
     menu.push_back(E::separator());
     auto quit = E::item(QStringLiteral("Quit Tarnwick"), TrayAction::Quit);
-    quit.shortcut = QStringLiteral("Ctrl+Q");
+    quit.shortcut = QString::fromLatin1(quitKeys);
     menu.push_back(quit);
     return menu;
 }

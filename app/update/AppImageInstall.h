@@ -5,9 +5,8 @@
 
 namespace tarnwick {
 
-// Puts a verified download in place of an AppImage file: copied beside it, flushed to disk,
-// made executable, then renamed over it in one step, so after a crash the image is the old one
-// or the new one, never a part of either.
+// Replaces an AppImage with a verified download: copied beside it, synced, made executable and
+// renamed over it, so a crash leaves the old image or the new one.
 class AppImageInstall final {
 public:
     // Flushes a file's data to disk; fsync by default, stood in for by tests.

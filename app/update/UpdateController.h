@@ -17,10 +17,9 @@
 
 namespace tarnwick {
 
-// Tarnwick's own small update mechanism: checks a signed feed (scheduled once a day while
-// automatic checks are on, or when the user asks), offers a newer release, downloads it,
-// checks its signature and hands the verified file to the system. Nothing that fails a
-// signature check is ever offered or opened. Lives on the main thread; never blocks it.
+// Tarnwick's update mechanism: checks a signed feed (daily while automatic checks are on, or when
+// asked), downloads a newer release, verifies its signature and installs it. Nothing that fails the
+// check is offered or opened. Main thread; never blocks it.
 class UpdateController final : public QObject {
     Q_OBJECT
 public:

@@ -47,8 +47,8 @@ bool Updater::automaticallyChecksForUpdates() const {
 
 void Updater::setAutomaticallyChecksForUpdates(bool on) {
     if (!isEnabled()) return;
-    emit willChange();
     controller_->setAutomaticallyChecksForUpdates(on);
+    noteChange();
 }
 
 bool Updater::shouldHandleShowingScheduledUpdate(const UpdateItem&, bool immediateFocus) {

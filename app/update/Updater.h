@@ -17,9 +17,8 @@ namespace tarnwick {
 
 class UpdateController;
 
-// Starts the update mechanism and turns an update that a scheduled check finds while the
-// application is not in front into a gentle reminder (a pending version for the tray icon's dot
-// and menu) instead of a window in the middle of the user's work.
+// Starts the updates. An update that a scheduled check finds while the app is in the background
+// becomes a reminder (the tray icon's dot and a menu entry) rather than a window.
 class Updater final : public ObservableObject, private UpdateUserDriverDelegate {
     Q_OBJECT
 public:

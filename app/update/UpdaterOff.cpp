@@ -1,6 +1,5 @@
-// The Updater of a build without an update feed: it never checks, and the update mechanism,
-// with its network and signature code, is not part of such a build. Updates come from the
-// package manager.
+// The Updater of a build without an update feed: it never checks, and the build has no update
+// mechanism. The package manager updates such a build.
 #include "Updater.h"
 
 namespace tarnwick {

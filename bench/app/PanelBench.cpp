@@ -145,10 +145,8 @@ int main(int argc, char** argv) {
     const int rebuildsBefore = panel->rebuildCount();
     for (int i = 0; i < rounds * 4; ++i) {
         QEventLoop loop;
-        // The panel's pass is posted on the same turn as the store's notice: quit after both.
-        QObject::connect(&store, &PortStore::changed, &loop, [&loop] {
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
+        // The panel, connected first, has drawn by the time this quits.
+        QObject::connect(&store, &PortStore::changed, &loop, &QEventLoop::quit);
         const double before = threadCpuMs();
         store.refresh();
         loop.exec();

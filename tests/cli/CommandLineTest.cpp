@@ -1,11 +1,13 @@
 // Runs the real tarnwick binary against real servers started by the test.
 #include "ChildProcess.h"
+#include "FakeEngine.h"
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ProcessReader.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +17,9 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -205,6 +209,12 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     const auto settings = home + "/.config/tarnwick/defaults.json";
     const auto text = R"({"hiddenPorts": [)" + ports[0] + ", " + ports[1] + "]}";
     std::ofstream(settings) << text;
+    // What a writer killed mid-write left: only a write tidies it away, and listing never writes.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto leftover = settings + ".tmp." + std::to_string(gone) + ".a1B2c3";
+    std::ofstream(leftover) << "{";
 
     EXPECT_TRUE(entry(listed(), pid).is_null()); // every port hidden: the server is not shown
     EXPECT_EQ(entry(listed({"--all"}), pid)["ports"].size(), 2u);
@@ -219,6 +229,7 @@ TEST_F(CommandLine, ListHonoursThePanelsSettingsAndNeverWritesThem) {
     std::ifstream after(settings);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "{ not json");
     EXPECT_FALSE(std::filesystem::exists(settings + ".bad"));
+    EXPECT_TRUE(std::filesystem::exists(leftover));
 
     // A FIFO no one writes to: the listing still ends, with the defaults.
     std::filesystem::remove(settings);
@@ -378,6 +389,68 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
     EXPECT_FALSE(ProcessReader::isAlive(tree.front()));
 }
 
+TEST_F(CommandLine, StopFollowsServersAndContainersTogether) {
+    // A container's published port is held by its engine's helper (here a copy of Python named
+    // as Podman's), and the engine answers on the socket the command line looks at first.
+    const auto helperProgram = home + "/engine/rootlessport";
+    std::filesystem::create_directories(home + "/engine");
+    std::filesystem::create_directories(home + "/.docker/run");
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/python3"), helperProgram);
+    const auto follow = [&](bool stubborn) {
+        ChildProcess helper({helperProgram, "-c", R"(
+import os, socket, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen()
+print("ready", os.getpid(), s.getsockname()[1], flush=True)
+time.sleep(600)
+)"});
+        const auto containerPort = TestListener::ready(helper).ports.at(0);
+        FakeEngine engine("HTTP/1.0 200 OK\r\n\r\n"
+                          R"([{"Id": "c0ffee", "Names": ["/shop-web"], "State": "running",
+                               "Ports": [{"PublicPort": )" +
+                              containerPort + R"(, "Type": "tcp"}]}])",
+                          {}, home + "/.docker/run/docker.sock");
+        SignalRecord record;
+        std::vector<std::string> arguments{"--listen", "127.0.0.1:0"};
+        if (stubborn) arguments.push_back("--ignore");
+        ChildProcess server(TestListener::arguments(record, arguments),
+                            ChildProcess::Options::leadingGroup());
+        const auto serverPort = TestListener::ready(server).ports.at(0);
+        // Once its engine is asked to stop it, the container goes, and its port with it.
+        std::thread engineStop([&] {
+            for (int i = 0; i < 500 && !engine.lastRequest().starts_with("POST"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!stubborn) ::kill(helper.pid(), SIGKILL);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const auto run = tarnwick({"stop", serverPort, containerPort});
+        const auto took = std::chrono::steady_clock::now() - start;
+        engineStop.join();
+        return std::tuple{run, took, containerPort, serverPort};
+    };
+
+    const auto [done, doneTook, donePort, doneServerPort] = follow(false);
+    EXPECT_EQ(done.status, 0) << done.output;
+    EXPECT_NE(done.output.find("stopped listener.py (port " + doneServerPort), std::string::npos)
+        << done.output;
+    EXPECT_NE(done.output.find("stopped container shop-web (port " + donePort + ", Docker)"),
+              std::string::npos)
+        << done.output;
+
+    // Neither goes: both are judged at their last look, 3 s after they were asked, together.
+    const auto [stuck, stuckTook, stuckPort, stuckServerPort] = follow(true);
+    EXPECT_EQ(stuck.status, 1) << stuck.output;
+    EXPECT_NE(stuck.output.find("is still running; tarnwick stop --force " + stuckServerPort),
+              std::string::npos)
+        << stuck.output;
+    EXPECT_NE(stuck.output.find("stopped, yet port " + stuckPort + " is still open"),
+              std::string::npos)
+        << stuck.output;
+    EXPECT_GE(stuckTook, std::chrono::seconds(3));
+    EXPECT_LT(stuckTook, std::chrono::seconds(5)) << "followed one after the other";
+}
+
 TEST_F(CommandLine, StopsEveryServerOnAPort) {
     SignalRecord record;
     ChildProcess master(
@@ -399,25 +472,21 @@ TEST_F(CommandLine, StopsEveryServerOnAPort) {
 }
 
 TEST_F(CommandLine, NeverStopsApps) {
-    const auto bundle = home + "/Tool.app/Contents/MacOS";
-    std::filesystem::create_directories(bundle);
-    std::filesystem::copy_file("/bin/busybox", bundle + "/busybox");
-    SignalRecord record;
-    std::string port;
-    {
-        ChildProcess probe(TestListener::arguments(record, {"--listen", "127.0.0.1:0"}));
-        port = TestListener::ready(probe).ports.at(0); // a port that was free a moment ago
-    }
-    ChildProcess app({bundle + "/busybox", "httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
-    nlohmann::json server;
-    for (int i = 0; i < 100 && server.is_null(); ++i) {
-        server = entry(listed({"--all"}), app.pid());
-        if (server.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // A program the user's desktop entry names is an app, whatever is asked.
+    std::filesystem::create_directories(home + "/programs/tool");
+    std::filesystem::copy_file("/bin/busybox", home + "/programs/tool/httpd");
+    const auto desktopEntry = home + "/data/applications/tool.desktop";
+    std::filesystem::create_directories(home + "/data/applications");
+    std::ofstream(desktopEntry) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=" << home
+                                << "/programs/tool/httpd\n";
+    environment = {"XDG_DATA_HOME=" + home + "/data"};
+    const auto port = freePort();
+    ChildProcess app({home + "/programs/tool/httpd", "-f", "-p", "127.0.0.1:" + port, "-h", home});
+    const auto server = listedEventually(app.pid());
     ASSERT_FALSE(server.is_null());
     EXPECT_EQ(server["kind"], "app");
     EXPECT_EQ(server["app"]["name"], "Tool");
-    EXPECT_EQ(server["app"]["bundlePath"], home + "/Tool.app");
+    EXPECT_EQ(server["app"]["bundlePath"], desktopEntry);
     EXPECT_EQ(server["app"]["isDevTool"], false);
     EXPECT_TRUE(entry(listed(), app.pid()).is_null()); // an ordinary app only shows with --all
 

@@ -198,10 +198,13 @@ class Driver:
         found = {}
         if not panel:
             return found
-        for acc in self.a11y.find(lambda a: a.name in titles):
+        for acc in self.a11y.find(lambda a: a.getRoleName() == "list item"):
+            title = acc.name.split(",")[0]  # a row says its title first, then its ports
+            if title not in titles:
+                continue
             x, y, w, h = extents(acc)  # all 0 when it went meanwhile
-            if w > 200 and panel["y"] <= y + h // 2 <= panel["y"] + panel["height"] - 40:
-                found.setdefault(acc.name, (x, y, w, h))
+            if w and panel["y"] <= y + h // 2 <= panel["y"] + panel["height"] - 40:
+                found.setdefault(title, (x, y, w, h))
         return found
 
     def random_row(self, names=None):

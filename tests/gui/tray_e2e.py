@@ -68,7 +68,7 @@ class XEmbedTray(TrayTest):
         tree = self.open_panel(app)
         self.assertIn("'shop'", tree)
         self.assertIn("'blog'", tree)
-        self.assertIn(f"':{shop_port}'", tree)  # the port chip
+        self.assertIn(f"push button 'Port {shop_port}'", tree)  # the port chip
         self.assertIn("'Settings…'", tree)
         self.assertIn("'Quit Tarnwick'", tree)
         popup = self.session.popup(app.pid)
@@ -87,8 +87,8 @@ class XEmbedTray(TrayTest):
         # The right click's menu, item for item.
         menu = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}")
         items = re.findall(r"menu item '([^']*)'", menu)
-        self.assertEqual(items, ["Welcome Guide…", "Check for Updates…", "Settings…",
-                                 "Quit Tarnwick"])
+        # This build has no updater of its own, so there is nothing to check for.
+        self.assertEqual(items, ["Welcome Guide…", "Settings…", "Quit Tarnwick"])
         self.session.run("xdotool", "key", "Escape")
 
         # Starting it again shows the running copy's panel; the new copy ends at once.
@@ -121,7 +121,8 @@ class XEmbedTray(TrayTest):
         app = self.start_app()
         app.wait_for_icon()
         tree = self.open_panel(app)
-        row = re.search(r"'forgotten' \[[^]]*\] \{[^}]*\} @(\d+),(\d+) (\d+)x(\d+)", tree)
+        row = re.search(r"list item 'forgotten,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                        tree)
         self.assertIsNotNone(row, tree)
         x, y, width, height = map(int, row.groups())
         # Hovering brings the stop button; its place comes from the accessibility tree.
@@ -151,7 +152,8 @@ class XEmbedTray(TrayTest):
                                   "QT_QPA_PLATFORM": None})
         app.wait_for_icon()
         tree = self.open_panel(app)
-        row = re.search(r"'web' \[[^]]*\] \{[^}]*\} @(\d+),(\d+) (\d+)x(\d+)", tree)
+        row = re.search(r"list item 'web,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                        tree)
         self.assertIsNotNone(row, tree)
         x, y, _, height = map(int, row.groups())
         self.session.run("xdotool", "mousemove", "--sync", str(x + 60), str(y + height // 2),
@@ -201,7 +203,7 @@ class StatusNotifierTray(TrayTest):
             "dbus-send", "--session", "--print-reply", f"--dest={service}", path,
             "com.canonical.dbusmenu.GetLayout", "int32:0", "int32:-1", "array:string:").stdout
         labels = [l for l in re.findall(r'string "label"\s+variant\s+string "([^"]*)"', layout)]
-        for expected in ["Welcome Guide…", "Check for Updates…", "Settings…", "Quit Tarnwick"]:
+        for expected in ["Welcome Guide…", "Settings…", "Quit Tarnwick"]:
             self.assertIn(expected.replace("…", "…"), labels)
 
 

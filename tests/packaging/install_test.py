@@ -76,6 +76,7 @@ class Installed(unittest.TestCase):
             "share/bash-completion/completions/tarnwick",
             "share/zsh/vendor-completions/_tarnwick",
             "share/fish/vendor_completions.d/tarnwick.fish",
+            "share/doc/tarnwick/copyright",
         } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES}
         self.assertEqual(found, expected)
 
@@ -107,7 +108,8 @@ class Installed(unittest.TestCase):
         self.assertEqual(root.find("releases/release").get("version"), self.version)
         self.assertTrue(os.path.exists(self.path(
             f"share/applications/{root.findtext('launchable')}")))
-        self.assertIsNotNone(root.find("screenshots/screenshot/image"))
+        self.assertEqual(root.findtext("project_license"), "MIT")
+        self.assertIsNone(root.find("url"))  # no web site yet
 
     def test_manual_pages_format_without_warnings_and_cover_the_command_line(self):
         for page in ["tarnwick.1", "tarnwick-tray.1"]:

@@ -8,6 +8,7 @@ killed midway is cleaned up by the next one.
 
 Needs root or password-less sudo; otherwise skipped (exit 77).
 """
+import io
 import json
 import os
 import re
@@ -15,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
@@ -88,6 +90,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Package"), PACKAGE)
         self.assertEqual(self.field("Version"), self.version)
         self.assertEqual(self.field("Section"), "utils")
+        self.assertEqual(self.field("Homepage"), "")  # no web site yet
         description = self.field("Description").splitlines()
         self.assertEqual(description[0], "Your local servers in the system tray")
         self.assertGreater(len(description), 2)  # and a long description
@@ -108,9 +111,29 @@ class DebianPackage(unittest.TestCase):
                      f"/usr/share/icons/hicolor/scalable/apps/{app_id}.svg",
                      f"/usr/share/icons/hicolor/48x48/apps/{app_id}.png",
                      "/usr/share/man/man1/tarnwick.1",
-                     "/usr/share/bash-completion/completions/tarnwick"]:
+                     "/usr/share/bash-completion/completions/tarnwick",
+                     "/usr/share/doc/tarnwick/copyright"]:
             self.assertIn(path, files)
         self.assertTrue(all(f.startswith("/usr/") for f in files), files)
+
+    def test_1_copyright_is_machine_readable(self):
+        tree = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], capture_output=True,
+                              check=True).stdout
+        with tarfile.open(fileobj=io.BytesIO(tree)) as files:
+            text = files.extractfile("./usr/share/doc/tarnwick/copyright").read().decode()
+        header, files_paragraph, licence = text.rstrip("\n").split("\n\n")
+        self.assertIn("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+                      header.splitlines())
+        self.assertEqual(files_paragraph.splitlines(), [
+            "Files: *", "Copyright: 2026 Tarnwick contributors", "License: Expat"])
+        # The licence paragraph is LICENSE's text, each line indented, blank lines as " .".
+        name, *lines = licence.splitlines()
+        self.assertEqual(name, "License: Expat")
+        self.assertTrue(all(line.startswith(" ") for line in lines), lines)
+        with open(os.path.join(SOURCE, "LICENSE")) as f:
+            source = f.read()
+        expected = source[source.index("Permission is hereby granted"):].strip()
+        self.assertEqual("\n".join("" if line == " ." else line[1:] for line in lines), expected)
 
     def test_2_install_use_and_remove(self):
         home = tempfile.mkdtemp(prefix="tarnwick-package-home-")

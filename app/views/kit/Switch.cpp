@@ -39,13 +39,12 @@ void Switch::nextCheckState() {
 
 void Switch::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
-    showsFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (ring_.focusIn(event)) update();
 }
 
 void Switch::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
-    showsFocus_ = false;
+    if (ring_.focusOut()) update();
 }
 
 void Switch::slide() {
@@ -67,9 +66,10 @@ void Switch::paintEvent(QPaintEvent*) {
                                    off.greenF() + (on.greenF() - off.greenF()) * position_,
                                    off.blueF() + (on.blueF() - off.blueF()) * position_,
                                    off.alphaF() + (on.alphaF() - off.alphaF()) * position_);
-    painter.setPen(showsFocus_ ? QPen(on, 1.5) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    ring_.paint(painter, QRectF(rect()), height() / 2.0, palette());
     const qreal knob = track.height() - 4;
     const qreal x = track.left() + 2 + (track.width() - knob - 4) * position_;
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));

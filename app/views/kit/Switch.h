@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QAbstractButton>
 
 namespace tarnwick {
@@ -26,8 +28,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool showsFocus_ = false; // only when reached with the keyboard
     void slide();
+
+    FocusRing ring_;
 
     qreal position_ = 0; // 0 off, 1 on
 };

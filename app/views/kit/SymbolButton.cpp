@@ -3,6 +3,7 @@
 #include "Symbols.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -34,13 +35,20 @@ void SymbolButton::setOpacity(qreal opacity) {
 
 void SymbolButton::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
-    showsFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (ring_.focusIn(event)) update();
 }
 
 void SymbolButton::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
-    showsFocus_ = false;
+    if (ring_.focusOut()) update();
+}
+
+void SymbolButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QSize SymbolButton::sizeHint() const {
@@ -56,11 +64,8 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     const QRect target((width() - symbolSize_) / 2, (height() - symbolSize_) / 2, symbolSize_,
                        symbolSize_);
     painter.drawPixmap(target, pixmap);
-    if (showsFocus_) {
-        painter.setOpacity(0.5);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
+    painter.setOpacity(1);
+    ring_.paint(painter, QRectF(rect()), 4, palette());
 }
 
 } // namespace tarnwick

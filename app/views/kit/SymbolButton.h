@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <functional>
@@ -27,9 +29,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool showsFocus_ = false; // only when reached with the keyboard
+    FocusRing ring_;
     QString symbol_;
     int symbolSize_;
     int width_;

@@ -2,20 +2,29 @@
 
 #include "ContainerRow.h"
 #include "EmptyState.h"
+#include "FilterField.h"
 #include "Fonts.h"
+#include "OverlayScrollStyle.h"
+#include "PanelFooter.h"
 #include "PhoneView.h"
 #include "PortStore.h"
 #include "Preferences.h"
+#include "RowList.h"
 #include "ServerRow.h"
 #include "SymbolButton.h"
 #include "Tint.h"
+#include "tarnwick/records/ServerFilter.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -61,6 +70,31 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    filter_ = new FilterField(this);
+    auto* filterLine = new QHBoxLayout;
+    filterLine->setContentsMargins(16, 10, 16, 0);
+    filterLine->addWidget(filter_);
+    layout->addLayout(filterLine);
+    // At once: Return right after typing opens the first row that is left.
+    connect(filter_, &QLineEdit::textChanged, this, &PanelView::rebuild);
+    connect(filter_, &FilterField::toList, this, [this](bool open) {
+        const auto shown = rows();
+        if (shown.empty()) return;
+        setKeyboardDriven(true);
+        focusRow(0, Qt::TabFocusReason);
+        if (open) shown.front()->activate();
+    });
+
+    noMatch_ = new QLabel(this);
+    noMatch_->setFont(Fonts::sized(12));
+    noMatch_->setAlignment(Qt::AlignCenter);
+    noMatch_->setWordWrap(true);
+    noMatch_->setContentsMargins(20, 0, 20, 0);
+    noMatch_->setMinimumHeight(72);
+    setSecondary(noMatch_, Tint::secondary(palette()));
+    noMatch_->hide();
+    layout->addWidget(noMatch_);
+
     empty_ = new EmptyState(this);
     layout->addWidget(empty_);
 
@@ -69,13 +103,11 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
-    list_ = new QWidget(scroll_);
-    list_->setAutoFillBackground(false);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(8, 8, 8, 8);
-    listLayout_->setSpacing(2);
-    listLayout_->setAlignment(Qt::AlignTop);
+    OverlayScrollStyle::apply(scroll_);
+    list_ = new RowList(scroll_);
+    listLayout_ = list_->rows();
     scroll_->setWidget(list_);
     layout->addWidget(scroll_);
     // A wheel scroll moves rows under a pointer that stays put: no enter or leave is sent.
@@ -97,32 +129,31 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     separator->setPalette(separatorPalette);
     layout->addWidget(separator);
 
-    auto* footer = new QWidget(this);
-    auto* footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(14, 10, 14, 10);
-    footerLayout->setSpacing(8);
-    hint_ = new QLabel(QStringLiteral("Click to open · Right-click for more"), footer);
-    hint_->setFont(Fonts::sized(11));
-    setSecondary(hint_, Tint::tertiary(palette()));
-    footerLayout->addWidget(hint_);
-    footerLayout->addStretch(1);
-    auto* settings = new SymbolButton(
-        QStringLiteral("gearshape"), 14, 22, [this] { return Tint::secondary(palette()); },
-        QStringLiteral("Settings…"), footer);
-    connect(settings, &QAbstractButton::clicked, this, [onSettings] { onSettings(); });
-    auto* quit = new SymbolButton(
-        QStringLiteral("power"), 14, 22, [this] { return Tint::secondary(palette()); },
-        QStringLiteral("Quit Tarnwick"), footer);
-    connect(quit, &QAbstractButton::clicked, this, [onQuit] { onQuit(); });
-    footerLayout->addWidget(settings);
-    footerLayout->addWidget(quit);
-    layout->addWidget(footer);
+    footer_ = new PanelFooter(std::move(onSettings), std::move(onQuit), this);
+    layout->addWidget(footer_);
 
-    // Both objects announce a change before storing it; one pass on the next turn of the event
-    // loop draws whatever one publication of the store and one preference change did.
-    connect(&store_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
-    connect(&prefs_, &ObservableObject::willChange, this, &PanelView::scheduleRebuild);
+    connect(&store_, &ObservableObject::changed, this, &PanelView::rebuild);
+    connect(&prefs_, &ObservableObject::changed, this, &PanelView::rebuild);
     rebuild();
+}
+
+QLabel* PanelView::hint() const {
+    return footer_->hint();
+}
+
+QString PanelView::filterText() const {
+    return filter_->text();
+}
+
+void PanelView::setFilterText(const QString& text) {
+    filter_->setText(text);
+    rebuild();
+}
+
+void PanelView::setRoom(const QSize& room) {
+    room_ = room;
+    setFixedWidth(std::min(panelWidth, room.width()));
+    fitListHeight();
 }
 
 int PanelView::openContainers(const std::vector<Server>& servers,
@@ -171,18 +202,6 @@ void PanelView::hidePort(std::uint16_t port) {
     prefs_.setHidden(port, true);
 }
 
-void PanelView::scheduleRebuild() {
-    if (isRebuildPosted_) return;
-    isRebuildPosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            isRebuildPosted_ = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
-}
-
 RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {
     // A row lives on while its server's title may change: the row's current title decides.
     return {[this, key] {
@@ -203,18 +222,27 @@ RowCallbacks PanelView::callbacksFor(const std::string& key, bool isContainer) {
 void PanelView::rebuild() {
     ++rebuilds_;
     const auto visible = store_.visible();
-    hint_->setVisible(!visible.empty());
+    footer_->hint()->setVisible(!visible.empty());
     if (phone_) return; // the list waits behind the phone view
     const bool animate = hasBuilt_ && isVisible();
     hasBuilt_ = true;
 
+    // The keyboard stays where it was: on the same row, or on the one that takes its place.
+    const auto before = rows();
+    const auto* focused = QApplication::focusWidget();
+    const auto had = std::find_if(before.begin(), before.end(), [&](const HoverRow* row) {
+        return focused && (row == focused || row->isAncestorOf(focused));
+    });
+    const auto focusedAt = had == before.end() ? -1 : had - before.begin();
+
+    const auto query = filter_->text().toStdString();
     std::vector<const Server*> ordered;
     for (const auto& server : visible)
-        if (!server.isApp()) ordered.push_back(&server);
+        if (!server.isApp() && matchesFilter(server, query)) ordered.push_back(&server);
     const bool hasPlain = !ordered.empty();
     const auto firstApp = ordered.size();
     for (const auto& server : visible)
-        if (server.isApp()) ordered.push_back(&server);
+        if (server.isApp() && matchesFilter(server, query)) ordered.push_back(&server);
     const bool showsHeader = hasPlain && ordered.size() > firstApp;
 
     const auto& expanded = prefs_.expanded().get();
@@ -270,19 +298,131 @@ void PanelView::rebuild() {
     appsHeader_->setVisible(showsHeader);
 
     placeInOrder(wanted);
+    const bool filters = !filter_->text().isEmpty();
     empty_->setVisible(visible.empty());
-    scroll_->setVisible(!visible.empty());
+    filter_->setVisible(!visible.empty() || filters);
+    noMatch_->setText(QStringLiteral("No servers match “%1”.").arg(filter_->text()));
+    noMatch_->setVisible(!visible.empty() && ordered.empty());
+    scroll_->setVisible(!ordered.empty());
+    for (auto* row : rows())
+        row->setKeyboardDriven(isKeyboardDriven_);
+    if (focusedAt >= 0 && focused && !rows().empty() &&
+        std::find(wanted.begin(), wanted.end(), before[static_cast<std::size_t>(focusedAt)]) ==
+            wanted.end())
+        focusRow(std::min<std::size_t>(static_cast<std::size_t>(focusedAt), rows().size() - 1),
+                 Qt::OtherFocusReason);
     fitListHeight();
     scheduleHoverSync();
 }
 
 void PanelView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    setKeyboardDriven(false);
     scheduleHoverSync(); // the panel may open right under the pointer
+}
+
+void PanelView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // The panel itself takes no keys: opening it puts the keyboard on its first row.
+    if (phoneView_)
+        phoneView_->setFocus(event->reason());
+    else if (!rows().empty())
+        focusRow(0, event->reason());
+    else if (filter_->isVisible())
+        filter_->setFocus(event->reason());
+    else
+        footer_->settingsButton()->setFocus(event->reason());
+}
+
+void PanelView::keyPressEvent(QKeyEvent* event) {
+    // Escape empties the filter first; then the popup closes.
+    if (event->key() == Qt::Key_Escape && !filter_->text().isEmpty()) {
+        filter_->clear();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool PanelView::focusNextPrevChild(bool next) {
+    // The Tab order: the filter, the list (its current row), Done in the phone view, the two
+    // buttons of the footer.
+    std::vector<QWidget*> stops;
+    if (filter_->isVisible()) stops.push_back(filter_);
+    const auto shown = rows();
+    const auto* focused = QApplication::focusWidget();
+    QWidget* current = nullptr;
+    for (auto* row : shown)
+        if (focused && (row == focused || row->isAncestorOf(focused))) current = row;
+    if (!shown.empty() && scroll_->isVisible()) stops.push_back(current ? current : shown.front());
+    if (phoneView_) stops.push_back(phoneView_->doneButton());
+    stops.push_back(footer_->settingsButton());
+    stops.push_back(footer_->quitButton());
+    auto at = std::find_if(stops.begin(), stops.end(), [&](QWidget* stop) {
+        return focused && (stop == focused || stop->isAncestorOf(focused));
+    });
+    std::ptrdiff_t index = at == stops.end() ? -1 : at - stops.begin();
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    index = at == stops.end() ? (next ? 0 : count - 1) : (index + (next ? 1 : -1) + count) % count;
+    auto* stop = stops[static_cast<std::size_t>(index)];
+    const bool isRow = std::find(shown.begin(), shown.end(), stop) != shown.end();
+    if (isRow) setKeyboardDriven(true);
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (isRow) scroll_->ensureWidgetVisible(stop, 0, 8);
+    return true;
+}
+
+std::vector<HoverRow*> PanelView::rows() const {
+    std::vector<HoverRow*> shown;
+    for (auto* widget : listOrder())
+        if (auto* row = qobject_cast<HoverRow*>(widget)) shown.push_back(row);
+    return shown;
+}
+
+void PanelView::focusRow(std::size_t index, Qt::FocusReason reason) {
+    const auto shown = rows();
+    if (index >= shown.size()) return;
+    shown[index]->setFocus(reason);
+    scroll_->ensureWidgetVisible(shown[index], 0, 8);
+}
+
+void PanelView::setKeyboardDriven(bool driven) {
+    if (driven == isKeyboardDriven_) return;
+    isKeyboardDriven_ = driven;
+    for (auto* row : rows())
+        row->setKeyboardDriven(driven);
+}
+
+void PanelView::navigate(int key) {
+    const auto shown = rows();
+    const auto* focused = QApplication::focusWidget();
+    int current = -1;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (focused && (shown[i] == focused || shown[i]->isAncestorOf(focused)))
+            current = static_cast<int>(i);
+    // The first key only shows where the keyboard is, unless it jumps.
+    const bool reveals =
+        !isKeyboardDriven_ && current >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down);
+    setKeyboardDriven(true);
+    if (reveals) return;
+    if (key == Qt::Key_Up && current == 0 && filter_->isVisible()) {
+        filter_->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    const int rowHeight = shown.empty() ? 1 : std::max(1, shown.front()->height());
+    const int page = std::max(1, scroll_->viewport()->height() / rowHeight - 1);
+    const int next = RowList::step(current, static_cast<int>(shown.size()), key, page);
+    if (next >= 0) focusRow(static_cast<std::size_t>(next), Qt::TabFocusReason);
 }
 
 void PanelView::watch(HoverRow* row) {
     connect(row, &HoverRow::menuClosed, this, &PanelView::scheduleHoverSync);
+    connect(row, &HoverRow::navigate, this, &PanelView::navigate);
+    connect(row, &HoverRow::pointerMoved, this, [this] { setKeyboardDriven(false); });
+    connect(row, &HoverRow::keyboardUsed, this, [this] { setKeyboardDriven(true); });
+    connect(row, &HoverRow::typed, this, [this](const QString& text) {
+        filter_->setFocus(Qt::ShortcutFocusReason);
+        filter_->insert(text);
+    });
 }
 
 void PanelView::discard(QWidget* row) {
@@ -368,12 +508,22 @@ void PanelView::retire(QWidget* row) {
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+int PanelView::chromeHeight() const {
+    // Everything but the list: the panel as laid out now, less the list's own height.
+    layout()->invalidate();
+    return layout()->sizeHint().height() -
+           (scroll_->isVisibleTo(this) ? scroll_->minimumHeight() : 0);
+}
+
 void PanelView::fitListHeight() {
-    // The list shows whole up to 480 pixels and scrolls beyond; it never takes more room
-    // than its rows need.
+    // The list shows whole up to 480 pixels, or up to what the screen leaves, and scrolls
+    // beyond; it never takes more room than its rows need.
     listLayout_->invalidate(); // rows shown or shrunk since it was last asked
     const int natural = listLayout_->sizeHint().height();
-    scroll_->setFixedHeight(std::min(maximumListHeight, natural));
+    int cap = maximumListHeight;
+    if (room_.isValid())
+        cap = std::min(cap, std::max(minimumListHeight, room_.height() - chromeHeight()));
+    scroll_->setFixedHeight(std::min(cap, natural));
 }
 
 ServerRow* PanelView::serverRow(pid_t pid) const {

@@ -20,22 +20,28 @@ namespace tarnwick {
 
 class ContainerRow;
 class EmptyState;
+class FilterField;
 class HoverRow;
+class PanelFooter;
+class RowList;
 class PhoneView;
 class PortStore;
 class Preferences;
 class ServerRow;
 class SymbolButton;
 
-// The panel under the tray icon: the visible servers (plain servers, then "Apps"), each with
-// its containers when expanded, or the empty state; the phone view in their place while a QR
-// code is shown; and the footer. Rows are kept by identity (pid, container id) across updates,
-// so a refresh that changes nothing rebuilds nothing and hover and copy state survive it.
+// The panel under the tray icon: a filter field, the visible servers that match it (plain
+// servers, then "Apps"), each with its containers when expanded, or the empty state; the phone
+// view in their place while a QR code is shown; and the footer. Rows are kept by identity (pid,
+// container id) across updates, so a refresh that changes nothing rebuilds nothing and hover
+// and copy state survive it. From the keyboard the list is one stop of the Tab order, and Up,
+// Down, Home, End, Page Up and Page Down move between its rows.
 class PanelView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int panelWidth = 360;
     static constexpr int maximumListHeight = 480;
+    static constexpr int minimumListHeight = 60;  // a row, on the smallest screen
     static constexpr int animationDuration = 150; // ms, hiding a port and expanding a row
 
     PanelView(PortStore& store, Preferences& prefs, std::function<void()> onSettings,
@@ -49,19 +55,29 @@ public:
                               const std::set<std::string>& expanded);
     // How tall the list may grow: min(480, the estimate).
     int listHeightBound() const;
+    // The room the panel may take on screen: its width and its list's height shrink to fit.
+    void setRoom(const QSize& room);
 
     const std::optional<PhoneTarget>& phone() const { return phone_; }
     void setPhone(std::optional<PhoneTarget> target);
     void hidePort(std::uint16_t port);
+    // What was typed to narrow the list.
+    QString filterText() const;
+    void setFilterText(const QString& text);
 
     // What is on screen, for tests and accessibility checks.
     ServerRow* serverRow(pid_t pid) const;
     ContainerRow* containerRow(const std::string& id) const;
     std::vector<QWidget*> listOrder() const; // rows and the header, top to bottom
+    std::vector<HoverRow*> rows() const;     // the rows alone, top to bottom
     QScrollArea* scrollArea() const { return scroll_; }
+    FilterField* filterField() const { return filter_; }
+    QLabel* noMatch() const { return noMatch_; }
+    PanelFooter* footer() const { return footer_; }
+    bool isKeyboardDriven() const { return isKeyboardDriven_; }
     EmptyState* emptyState() const { return empty_; }
     PhoneView* phoneView() const { return phoneView_; }
-    QLabel* hint() const { return hint_; }
+    QLabel* hint() const;
     QLabel* appsHeader() const { return appsHeader_; }
     int rebuildCount() const { return rebuilds_; }
     // Every row's hover worked out again from where the pointer is.
@@ -69,9 +85,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void placeInOrder(const std::vector<QWidget*>& wanted);
     void retire(QWidget* row);
@@ -81,22 +99,29 @@ private:
     void watch(HoverRow* row);
     void scheduleHoverSync();
     RowCallbacks callbacksFor(const std::string& key, bool isContainer);
+    void navigate(int key);
+    void setKeyboardDriven(bool driven);
+    void focusRow(std::size_t index, Qt::FocusReason reason);
+    int chromeHeight() const;
 
     PortStore& store_;
     Preferences& prefs_;
     std::optional<PhoneTarget> phone_;
 
+    FilterField* filter_;
+    QLabel* noMatch_;
     QScrollArea* scroll_;
-    QWidget* list_;
+    RowList* list_;
     QVBoxLayout* listLayout_;
     QLabel* appsHeader_;
     EmptyState* empty_;
     PhoneView* phoneView_ = nullptr;
-    QLabel* hint_;
+    PanelFooter* footer_;
+    QSize room_;                                   // invalid until the shell tells it
     std::map<std::string, ServerRow*> serverRows_; // by row key
     std::map<std::string, ContainerRow*> containerRows_;
-    bool isRebuildPosted_ = false;
     bool isHoverSyncPosted_ = false;
+    bool isKeyboardDriven_ = false;
     bool hasBuilt_ = false;
     int rebuilds_ = 0;
 };

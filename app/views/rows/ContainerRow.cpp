@@ -8,7 +8,6 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarnwick {
@@ -68,7 +67,7 @@ void ContainerRow::hoverChanged() {
 
 void ContainerRow::render() {
     const auto c = content();
-    trailing_->show({c.showsCopy, QStringLiteral("Copy URL"), isCopied_, c.chips, c.stop}, false);
+    trailing_->show({c.showsCopy, QStringLiteral("Copy URL"), isCopied(), c.chips, c.stop}, false);
     if (shown_ && *shown_ == c) return;
     icon_->setOpacity(c.iconOpacity);
     title_->setText(c.title);
@@ -76,23 +75,22 @@ void ContainerRow::render() {
     details_->setText(c.details);
     details_->setColor(Tint::faded(Tint::secondary(palette()), c.textOpacity));
     setToolTip(c.tooltip);
-    setAccessibleName(c.title);
+    setAccessibleName(c.spoken);
     setAccessibleDescription(c.details);
     shown_ = c;
 }
 
 void ContainerRow::copy() {
     store_.copyAddress(container_);
-    isCopied_ = true;
-    render();
-    QTimer::singleShot(copiedDuration, this, [this] {
-        isCopied_ = false;
-        render();
-    });
+    confirmCopy();
 }
 
 void ContainerRow::activate() {
     store_.open(container_);
+}
+
+std::vector<QWidget*> ContainerRow::controls() const {
+    return trailing_->controls();
 }
 
 std::vector<RowMenuEntry> ContainerRow::menuEntries() const {

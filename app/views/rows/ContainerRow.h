@@ -18,8 +18,6 @@ class RowTrailing;
 class ContainerRow final : public HoverRow {
     Q_OBJECT
 public:
-    static constexpr int copiedDuration = 1200; // ms
-
     ContainerRow(PortStore& store, const Container& container, const Server& server,
                  RowCallbacks callbacks, QWidget* parent = nullptr);
 
@@ -27,15 +25,15 @@ public:
     void refresh();
 
     const Container& container() const { return container_; }
-    bool isCopied() const { return isCopied_; }
     ContainerRowContent content() const;
     RowTrailing* trailing() const { return trailing_; }
     std::vector<RowMenuEntry> menuEntries() const override;
     void run(const RowMenuEntry& entry) override;
+    void activate() override;
+    std::vector<QWidget*> controls() const override;
 
 protected:
     void hoverChanged() override;
-    void activate() override;
 
 private:
     void render();
@@ -45,7 +43,6 @@ private:
     Container container_;
     Server server_;
     RowCallbacks callbacks_;
-    bool isCopied_ = false;
     std::optional<ContainerRowContent> shown_;
 
     BadgeView* icon_;

@@ -17,7 +17,9 @@ std::vector<RowMenuEntry> menuOf(const Container& container,
             ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
         menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
     }
-    menu.push_back(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress));
+    auto copy = E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress);
+    copy.shortcut = QStringLiteral("Ctrl+C");
+    menu.push_back(std::move(copy));
     if (facts.networkURL) {
         menu.push_back(E::item(QStringLiteral("Copy Network URL"), RowAction::CopyText,
                                std::nullopt, *facts.networkURL));
@@ -31,7 +33,9 @@ std::vector<RowMenuEntry> menuOf(const Container& container,
         menu.push_back(std::move(entry));
     menu.push_back(E::separator());
     menu.push_back(E::item(QStringLiteral("Restart Container"), RowAction::Restart));
-    menu.push_back(E::item(QStringLiteral("Stop Container"), RowAction::Stop));
+    auto stop = E::item(QStringLiteral("Stop Container"), RowAction::Stop);
+    stop.shortcut = QStringLiteral("Del");
+    menu.push_back(std::move(stop));
     return menu;
 }
 
@@ -46,7 +50,9 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     details.removeAll(QString());
     c.details = details.join(QStringLiteral(" · "));
     c.showsCopy = facts.isHovered && !facts.isBusy;
-    c.chips = RowChips::of(container.ports, facts.isHovered);
+    c.chips = RowChips::of(container.ports, facts.isHovered, [](std::uint16_t port) {
+        return QStringLiteral("Opens http://localhost:%1").arg(port);
+    });
     if (facts.isBusy)
         c.stop = StopControl::Spinner;
     else if (facts.isHovered)
@@ -57,6 +63,11 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     if (!container.status.empty())
         c.tooltip += QStringLiteral(" — ") + QString::fromStdString(container.status);
     c.menu = menuOf(container, facts);
+    QStringList spoken{c.title, RowChips::spoken(container.ports), QStringLiteral("container")};
+    if (!c.details.isEmpty()) spoken << c.details;
+    if (!container.status.empty()) spoken << QString::fromStdString(container.status);
+    if (facts.isBusy) spoken << QStringLiteral("busy");
+    c.spoken = spoken.join(QStringLiteral(", "));
     return c;
 }
 

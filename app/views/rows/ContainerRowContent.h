@@ -28,6 +28,7 @@ struct ContainerRowContent {
     qreal iconOpacity = 1.0;
     qreal textOpacity = 1.0;
     QString tooltip;
+    QString spoken; // title, ports, what it is, its state: what a screen reader says
     std::vector<RowMenuEntry> menu;
 
     static ContainerRowContent make(const Container& container, const Facts& facts);

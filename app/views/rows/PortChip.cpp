@@ -4,6 +4,7 @@
 #include "Tint.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -16,16 +17,20 @@ constexpr int verticalInset = 2;
 PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
     : QAbstractButton(parent), port_(port), isMain_(isMain) {
     setText(QStringLiteral(":%1").arg(port));
+    setAccessibleName(QStringLiteral("Port %1").arg(port));
     setFont(Fonts::sized(11.5, QFont::DemiBold, true));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    // Reached along its row with the arrow keys, not with Tab.
+    setFocusPolicy(Qt::NoFocus);
 }
 
-void PortChip::setPort(std::uint16_t port, bool isMain) {
+void PortChip::setPort(std::uint16_t port, bool isMain, const QString& does) {
+    setAccessibleDescription(does);
     if (port == port_ && isMain == isMain_) return;
     port_ = port;
     isMain_ = isMain;
     setText(QStringLiteral(":%1").arg(port));
+    setAccessibleName(QStringLiteral("Port %1").arg(port));
     updateGeometry();
     update();
 }
@@ -38,27 +43,34 @@ QSize PortChip::sizeHint() const {
 
 void PortChip::focusInEvent(QFocusEvent* event) {
     QAbstractButton::focusInEvent(event);
-    showsFocus_ =
-        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (ring_.focusIn(event)) update();
 }
 
 void PortChip::focusOutEvent(QFocusEvent* event) {
     QAbstractButton::focusOutEvent(event);
-    showsFocus_ = false;
+    if (ring_.focusOut()) update();
+}
+
+void PortChip::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PortChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto accent = Tint::accent(palette());
-    auto fill = isMain_ ? accent : Tint::wash(palette());
-    if (isMain_) fill.setAlphaF(0.16f);
+    auto fill = isMain_ ? Tint::accent(palette()) : Tint::wash(palette());
+    if (isMain_) fill.setAlphaF(static_cast<float>(Tint::accentFill));
     if (isDown()) fill.setAlphaF(fill.alphaF() * 1.8f);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(showsFocus_ ? QPen(accent, 1) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.setPen(isMain_ ? accent : Tint::secondary(palette()));
+    ring_.paint(painter, QRectF(rect()), height() / 2.0, palette());
+    painter.setPen(isMain_ ? Tint::accentText(palette()) : Tint::secondary(palette()));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

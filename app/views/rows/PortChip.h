@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FocusRing.h"
+
 #include <QAbstractButton>
 #include <cstdint>
 
@@ -12,8 +14,9 @@ class PortChip final : public QAbstractButton {
 public:
     PortChip(std::uint16_t port, bool isMain, QWidget* parent = nullptr);
 
-    // A chip is given another port rather than replaced: the pointer may be over it.
-    void setPort(std::uint16_t port, bool isMain);
+    // A chip is given another port rather than replaced: the pointer may be over it. does
+    // tells screen readers what a click does.
+    void setPort(std::uint16_t port, bool isMain, const QString& does = {});
     std::uint16_t port() const { return port_; }
     bool isMain() const { return isMain_; }
     QSize sizeHint() const override;
@@ -22,9 +25,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool showsFocus_ = false; // only when reached with the keyboard
+    FocusRing ring_;
     std::uint16_t port_;
     bool isMain_;
 };

@@ -44,7 +44,10 @@ RowTrailing::RowTrailing(const QString& stopLabel, Actions actions, QWidget* par
 
     forceStop_ = new QPushButton(QStringLiteral("Force Stop"), this);
     forceStop_->setFont(Fonts::sized(11, QFont::Medium));
-    forceStop_->setFocusPolicy(Qt::TabFocus);
+    // The controls are reached along their row with the arrow keys, not with Tab.
+    for (QWidget* control : {static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_),
+                             static_cast<QWidget*>(forceStop_)})
+        control->setFocusPolicy(Qt::NoFocus);
     connect(forceStop_, &QPushButton::clicked, this, [this] { actions_.onForceStop(); });
 
     layout_->addWidget(copy_);
@@ -98,13 +101,22 @@ void RowTrailing::setChips(const RowChips& chips) {
     for (std::size_t i = 0; i < pool_.size(); ++i) {
         auto* widget = pool_[i];
         if (i < chips.chips.size()) {
-            widget->setPort(chips.chips[i].port, chips.chips[i].isMain);
+            widget->setPort(chips.chips[i].port, chips.chips[i].isMain, chips.chips[i].does);
             widget->show(); // a child made after its window was shown starts hidden
             chips_.push_back(widget);
         } else {
             widget->hide();
         }
     }
+}
+
+std::vector<QWidget*> RowTrailing::controls() const {
+    std::vector<QWidget*> shown;
+    if (state_.showsCopy) shown.push_back(copy_);
+    shown.insert(shown.end(), chips_.begin(), chips_.end());
+    if (state_.stop == StopControl::StopButton) shown.push_back(stop_);
+    if (state_.stop == StopControl::ForceStop) shown.push_back(forceStop_);
+    return shown;
 }
 
 void RowTrailing::reveal(SymbolButton* button, bool shown, bool fade) {

@@ -48,6 +48,8 @@ public:
     QPushButton* forceStopButton() const { return forceStop_; }
     // The chips shown now, left to right.
     const std::vector<PortChip*>& chips() const { return chips_; }
+    // Every control shown now, left to right: where the arrow keys move along the row.
+    std::vector<QWidget*> controls() const;
 
 private:
     void setChips(const RowChips& chips);

@@ -10,7 +10,6 @@
 #include "Tint.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarnwick {
@@ -85,7 +84,7 @@ void ServerRow::hoverChanged() {
 void ServerRow::render(bool fade) {
     const auto c = content();
     const bool chevronTurns = shown_ && shown_->isExpanded != c.isExpanded;
-    trailing_->show({c.showsCopy, c.copyLabel, isCopied_, c.chips, c.stop}, fade);
+    trailing_->show({c.showsCopy, c.copyLabel, isCopied(), c.chips, c.stop}, fade);
     if (shown_ && *shown_ == c) return;
 
     icon_->setOpacity(c.iconOpacity);
@@ -100,20 +99,14 @@ void ServerRow::render(bool fade) {
     details_->setAccessibleName(c.details());
 
     setToolTip(c.tooltip);
-    setAccessibleName(c.title);
+    setAccessibleName(c.spoken);
     setAccessibleDescription(c.details());
     shown_ = c;
 }
 
 void ServerRow::copy() {
     store_.copyAddress(server_);
-    isCopied_ = true;
-    render();
-    // Each click has its own reset; the first one due ends the confirmation.
-    QTimer::singleShot(copiedDuration, this, [this] {
-        isCopied_ = false;
-        render();
-    });
+    confirmCopy();
 }
 
 void ServerRow::activate() {
@@ -121,6 +114,10 @@ void ServerRow::activate() {
         callbacks_.onToggle();
     else
         store_.open(server_);
+}
+
+std::vector<QWidget*> ServerRow::controls() const {
+    return trailing_->controls();
 }
 
 std::vector<RowMenuEntry> ServerRow::menuEntries() const {
@@ -141,7 +138,7 @@ void ServerRow::run(const RowMenuEntry& entry) {
     case RowAction::ShowOnPhone:
         return callbacks_.onPhone(entry.text);
     case RowAction::ShowInFiles:
-        return store_.showInFinder(server_);
+        return store_.showInFiles(server_);
     case RowAction::Hide:
         if (entry.port) callbacks_.onHide(*entry.port);
         return;

@@ -19,8 +19,6 @@ class SymbolView;
 class ServerRow final : public HoverRow {
     Q_OBJECT
 public:
-    static constexpr int copiedDuration = 1200; // ms
-
     ServerRow(PortStore& store, const Server& server, bool isExpanded, RowCallbacks callbacks,
               QWidget* parent = nullptr);
 
@@ -30,16 +28,16 @@ public:
     void refresh();
 
     const Server& server() const { return server_; }
-    bool isCopied() const { return isCopied_; }
     // What the row shows now, and what its menu would hold if it opened now.
     ServerRowContent content() const;
     RowTrailing* trailing() const { return trailing_; }
     std::vector<RowMenuEntry> menuEntries() const override;
     void run(const RowMenuEntry& entry) override;
+    void activate() override;
+    std::vector<QWidget*> controls() const override;
 
 protected:
     void hoverChanged() override;
-    void activate() override;
 
 private:
     void render(bool fade = false);
@@ -49,7 +47,6 @@ private:
     Server server_;
     bool isExpanded_;
     RowCallbacks callbacks_;
-    bool isCopied_ = false;
     std::optional<ServerRowContent> shown_;
 
     ServerIcon* icon_;

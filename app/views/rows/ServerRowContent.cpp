@@ -15,6 +15,21 @@ QString containerCount(std::size_t count) {
     return count == 1 ? QStringLiteral("1 container") : QStringLiteral("%1 containers").arg(count);
 }
 
+QString kindWords(const Server& server) {
+    if (!server.containers.empty())
+        return QStringLiteral("container engine, ") + containerCount(server.containers.size());
+    if (server.kind.isDatabase()) return QStringLiteral("database");
+    if (server.kind.isSystem()) return QStringLiteral("system service");
+    if (const auto* app = server.kind.app())
+        return app->isDevTool ? QStringLiteral("developer app") : QStringLiteral("app");
+    return QStringLiteral("server");
+}
+
+RowMenuEntry withShortcut(RowMenuEntry entry, const char* keys) {
+    entry.shortcut = QString::fromLatin1(keys);
+    return entry;
+}
+
 std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::Facts& facts) {
     using E = RowMenuEntry;
     std::vector<E> menu;
@@ -32,9 +47,11 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
                 ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
             menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
         }
-        menu.push_back(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress));
+        menu.push_back(
+            withShortcut(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress), "Ctrl+C"));
     } else {
-        menu.push_back(E::item(QStringLiteral("Copy Address"), RowAction::CopyAddress));
+        menu.push_back(withShortcut(E::item(QStringLiteral("Copy Address"), RowAction::CopyAddress),
+                                    "Ctrl+C"));
     }
     if (facts.networkURL) {
         menu.push_back(E::item(server.isWeb() ? QStringLiteral("Copy Network URL")
@@ -53,8 +70,9 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
         menu.push_back(std::move(entry));
     if (server.canStop()) {
         menu.push_back(E::separator());
-        menu.push_back(E::item(QStringLiteral("Stop"), RowAction::Stop));
-        menu.push_back(E::item(QStringLiteral("Force Stop"), RowAction::ForceStop));
+        menu.push_back(withShortcut(E::item(QStringLiteral("Stop"), RowAction::Stop), "Del"));
+        menu.push_back(
+            withShortcut(E::item(QStringLiteral("Force Stop"), RowAction::ForceStop), "Shift+Del"));
     }
     return menu;
 }
@@ -89,7 +107,11 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     const auto ports = rowPorts(server);
     c.showsCopy = facts.isHovered && !facts.isStopping && !facts.isStubborn && !ports.empty();
     c.copyLabel = server.isWeb() ? QStringLiteral("Copy URL") : QStringLiteral("Copy Address");
-    c.chips = RowChips::of(ports, facts.isHovered);
+    c.chips = RowChips::of(ports, facts.isHovered, [&server](std::uint16_t port) {
+        return server.isWeb()
+                   ? QStringLiteral("Opens %1").arg(qtext(server.url(port, "localhost")))
+                   : QStringLiteral("Copies %1").arg(qtext(server.address(port, "localhost")));
+    });
     if (facts.isStopping)
         c.stop = StopControl::Spinner;
     else if (facts.isStubborn)
@@ -105,6 +127,13 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
         c.tooltip = qtext(server.isWeb() ? server.url(std::nullopt, "localhost")
                                          : server.address(std::nullopt, "localhost"));
     c.menu = menuOf(server, facts);
+
+    QStringList spoken{c.title, RowChips::spoken(ports), kindWords(server)};
+    if (uptime) spoken << QStringLiteral("up %1").arg(qtext(*uptime));
+    if (facts.isStopping) spoken << QStringLiteral("stopping");
+    if (facts.isStubborn) spoken << QStringLiteral("still running");
+    if (c.showsNetworkSymbol) spoken << QStringLiteral("reachable from the network");
+    c.spoken = spoken.join(QStringLiteral(", "));
     return c;
 }
 

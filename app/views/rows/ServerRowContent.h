@@ -43,6 +43,8 @@ struct ServerRowContent {
     qreal iconOpacity = 1.0;
     qreal textOpacity = 1.0;
     QString tooltip;
+    // What a screen reader says for the row: its title, ports, kind, uptime and state.
+    QString spoken;
     std::vector<RowMenuEntry> menu;
 
     // The details line as one line of text, for screen readers.

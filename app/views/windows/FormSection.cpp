@@ -58,7 +58,7 @@ QWidget* FormSection::row(const QString& label, QWidget* control, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     auto* text = new QLabel(label, row);
-    text->setFont(Fonts::sized(13));
+    text->setFont(Fonts::sized(labelSize));
     layout->addWidget(text, 1);
     if (control) layout->addWidget(control);
     return row;

@@ -12,6 +12,9 @@ namespace tarnwick {
 class FormSection final : public QWidget {
     Q_OBJECT
 public:
+    // Every label of a form is set in this one size, and so are the buttons in its rows.
+    static constexpr qreal labelSize = 13;
+
     FormSection(const QString& title, const QString& symbol, QWidget* parent = nullptr);
 
     void addRow(QWidget* row);

@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "AppIcon.h"
+#include "FittingScrollArea.h"
 #include "Fonts.h"
 #include "FormSection.h"
 #include "LaunchAtLogin.h"
@@ -10,6 +11,7 @@
 #include "Tint.h"
 #include "Updater.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +31,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
         new FormSection(QStringLiteral("Servers"), QStringLiteral("door.left.hand.open"), this);
     showCount_ = new Switch(QStringLiteral("Show the number of servers in the system tray"), this);
     showAllApps_ = new Switch(QStringLiteral("Also show other apps and background helpers"), this);
+    monochrome_ = new Switch(QStringLiteral("Use a monochrome icon in the system tray"), this);
     servers->addRow(FormSection::row(showCount_->text(), showCount_, this));
     servers->addRow(FormSection::row(showAllApps_->text(), showAllApps_, this));
     servers->setFooter(QStringLiteral(
@@ -41,6 +44,10 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
             [this](bool on) { prefs_.setShowAllApps(on); });
     prefs_.showCount().subscribe(this, [this](bool on) { showCount_->setCheckedQuietly(on); });
     prefs_.showAllApps().subscribe(this, [this](bool on) { showAllApps_->setCheckedQuietly(on); });
+    connect(monochrome_, &QAbstractButton::toggled, this,
+            [this](bool on) { prefs_.setMonochromeIcon(on); });
+    prefs_.monochromeIcon().subscribe(this,
+                                      [this](bool on) { monochrome_->setCheckedQuietly(on); });
     layout->addWidget(servers);
 
     // The ports kept out of the list.
@@ -70,10 +77,12 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     launchError_->hide();
     launchLayout->addWidget(launchError_);
     general->addRow(launchRow);
+    general->addRow(FormSection::row(monochrome_->text(), monochrome_, this));
     connect(launch_, &QAbstractButton::toggled, this, &SettingsView::launchChanged);
     layout->addWidget(general);
 
-    // Updates.
+    // Updates, where this build has an updater of its own; a distribution's package is updated
+    // by its package manager.
     updates_ = new FormSection(QStringLiteral("Updates"), QString(), this);
     automatic_ = new Switch(QStringLiteral("Check for updates automatically"), this);
     automatic_->setCheckedQuietly(true); // until the updater says otherwise
@@ -85,33 +94,34 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     auto* versionLayout = new QHBoxLayout(versionLine);
     versionLayout->setContentsMargins(0, 0, 0, 0);
     versionLayout->setSpacing(10);
-    versionLayout->addWidget(
-        secondaryLabel(versionString(Updater::version(), Updater::build()), 12, versionLine));
+    versionLayout->addWidget(secondaryLabel(versionString(Updater::version(), Updater::build()),
+                                            FormSection::labelSize, versionLine));
     checkNow_ = new QPushButton(QStringLiteral("Check Now"), versionLine);
+    checkNow_->setFont(Fonts::sized(FormSection::labelSize));
     checkNow_->setEnabled(updater_.isEnabled());
     connect(checkNow_, &QPushButton::clicked, this, [this] { updater_.checkForUpdates(); });
     versionLayout->addWidget(checkNow_);
     updates_->addRow(FormSection::row(QStringLiteral("Version"), versionLine, this));
-    updates_->setFooter(updater_.isEnabled()
-                            ? QStringLiteral("Updates come from %1 and are verified before "
-                                             "they’re installed.")
-                                  .arg(updater_.feedHost())
-                            : QStringLiteral("Updates come from your package manager."));
+    updates_->setFooter(QStringLiteral("Updates come from %1 and are verified before "
+                                       "they’re installed.")
+                            .arg(updater_.feedHost()));
     layout->addWidget(updates_);
+    updates_->setVisible(updater_.isEnabled());
     layout->addStretch(1);
     refreshStatus();
 }
 
 QWidget* SettingsView::window(Preferences& prefs, Updater& updater) {
+    // A dialog to screen readers, which Escape closes; modeless, like any settings window.
     auto* window =
-        new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+        new QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                  Qt::WindowMinimizeButtonHint);
     window->setWindowTitle(QStringLiteral("Tarnwick Settings"));
     window->setWindowIcon(AppIcon::icon());
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize); // 480 wide, as tall as its content
-    layout->addWidget(new SettingsView(prefs, updater, window));
+    // 480 wide and as tall as its content where the screen has room; it scrolls where not.
+    layout->addWidget(new FittingScrollArea(new SettingsView(prefs, updater), window));
     return window;
 }
 
@@ -138,16 +148,19 @@ void SettingsView::showHiddenPorts() {
     hidden_->clearRows();
     const auto& ports = prefs_.hiddenPorts().get();
     if (ports.empty()) {
-        hidden_->addRow(secondaryLabel(QStringLiteral("No hidden ports."), 13, this));
+        hidden_->addRow(
+            secondaryLabel(QStringLiteral("No hidden ports."), FormSection::labelSize, this));
         return;
     }
     for (const auto port : ports) { // a std::set: ascending
         auto* again = new QPushButton(QStringLiteral("Show Again"), this);
+        again->setFont(Fonts::sized(FormSection::labelSize)); // the labels' own font
         again->setAccessibleName(QStringLiteral("Show Again :%1").arg(port));
         connect(again, &QPushButton::clicked, this,
                 [this, port] { prefs_.setHidden(port, false); });
         auto* row = FormSection::row(QStringLiteral(":%1").arg(port), again, this);
-        row->findChild<QLabel*>()->setFont(Fonts::sized(13, QFont::Normal, true));
+        row->findChild<QLabel*>()->setFont(
+            Fonts::sized(FormSection::labelSize, QFont::Normal, true));
         hidden_->addRow(row);
     }
 }

@@ -31,6 +31,7 @@ public:
 
     Switch* showCountSwitch() const { return showCount_; }
     Switch* showAllAppsSwitch() const { return showAllApps_; }
+    Switch* monochromeSwitch() const { return monochrome_; }
     Switch* launchSwitch() const { return launch_; }
     QLabel* launchError() const { return launchError_; }
     Switch* automaticSwitch() const { return automatic_; }
@@ -50,6 +51,7 @@ private:
     Updater& updater_;
     Switch* showCount_;
     Switch* showAllApps_;
+    Switch* monochrome_;
     FormSection* hidden_;
     Switch* launch_;
     QLabel* launchError_;

@@ -1,11 +1,15 @@
 #include "WindowController.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace tarnwick {
+
+namespace {
+// Left for a window manager's title bar and borders, which are not part of the window's size.
+constexpr QSize frameAllowance(16, 48);
+} // namespace
 
 WindowController::WindowController(std::function<QWidget*()> makeWindow, QObject* parent)
     : QObject(parent), makeWindow_(std::move(makeWindow)) {}
@@ -14,16 +18,33 @@ WindowController::~WindowController() {
     delete window_;
 }
 
+void WindowController::setShortcuts(std::vector<WindowShortcut> shortcuts) {
+    shortcuts_ = std::move(shortcuts);
+}
+
+void WindowController::setScreen(std::function<QScreen*()> screen) {
+    screen_ = std::move(screen);
+}
+
+QSize WindowController::fitting(const QSize& natural, const QRect& available) {
+    return natural.boundedTo(available.size() - frameAllowance);
+}
+
 void WindowController::show() {
     // A window on its way out (closed, not yet deleted) counts as gone.
     if (!window_ || !window_->isVisible()) {
         window_ = makeWindow_();
         window_->setAttribute(Qt::WA_DeleteOnClose);
-        addWindowShortcuts(window_);
+        addWindowShortcuts(window_, shortcuts_);
         window_->adjustSize();
-        if (auto* screen = QGuiApplication::primaryScreen()) {
+        auto* screen = screen_ ? screen_() : nullptr;
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const auto available = screen->availableGeometry();
+            // Not resizable: its natural size, or what the screen leaves, where it scrolls.
+            window_->setFixedSize(fitting(window_->size(), available));
             auto frame = window_->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
+            frame.moveCenter(available.center());
             window_->move(frame.topLeft());
         }
     }
@@ -36,15 +57,18 @@ void WindowController::close() {
     if (window_) window_->close();
 }
 
-void addWindowShortcuts(QWidget* window) {
+void addWindowShortcuts(QWidget* window, const std::vector<WindowShortcut>& shortcuts) {
     auto* close = new QAction(window);
-    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
     QObject::connect(close, &QAction::triggered, window, &QWidget::close);
-    auto* quit = new QAction(window);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    window->addActions({close, quit});
+    window->addAction(close);
+    for (const auto& [keys, run] : shortcuts) {
+        auto* action = new QAction(window);
+        action->setShortcut(keys);
+        // Queued: quitting or opening another window from inside this one's key event.
+        QObject::connect(action, &QAction::triggered, window, run, Qt::QueuedConnection);
+        window->addAction(action);
+    }
 }
 
 } // namespace tarnwick

@@ -11,11 +11,9 @@
 
 namespace tarnwick {
 
-// Reads one engine's /containers/json reply while it is parsed (nlohmann's SAX interface),
-// keeping only what becomes Container records: no document tree is built, nesting deeper than a
-// container list goes is refused, and entries are counted as they come, so a reply of any shape
-// costs little more memory than its own bytes. A value of the wrong type under a key that is
-// read refuses the whole reply; other keys may hold anything.
+// Reads an engine's /containers/json reply as it is parsed (nlohmann's SAX interface), keeping only
+// what Container needs: no tree is built and nesting and entries are bounded, so any reply costs
+// little more than its own bytes. A wrong type under a key that is read refuses the whole reply.
 class ContainerListReader final {
 public:
     using Json = nlohmann::json;

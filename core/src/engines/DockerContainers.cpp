@@ -1,5 +1,4 @@
 #include "ContainerListReader.h"
-#include "DockerEngineList.h"
 #include "tarnwick/engines/DockerClient.h"
 
 #include <algorithm>
@@ -21,15 +20,6 @@ bool post(const Container& container, const char* action, int timeoutSeconds,
 
 std::vector<Container> parseContainers(std::string_view body, const std::string& socket) {
     return ContainerListReader::read(body, socket);
-}
-
-std::vector<Container> containers(const std::vector<std::string>& sockets,
-                                  const Cancellation* cancellation) {
-    std::vector<Container> result;
-    for (auto& engine : listEngines(sockets, false, cancellation))
-        for (auto& container : engine.containers)
-            result.push_back(std::move(container));
-    return result;
 }
 
 bool isSafeID(std::string_view id) {

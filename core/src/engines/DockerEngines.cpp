@@ -1,9 +1,9 @@
-#include "DockerEngineList.h"
 #include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
 #include "UnixConnection.h"
 #include "tarnwick/engines/DockerClient.h"
+#include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
@@ -81,9 +81,8 @@ std::optional<pid_t> daemonOf(uid_t uid, std::string_view engineName, const Proc
     return std::nullopt;
 }
 
-// What serves the socket: the peer, or for a socket-activated engine (the socket was made by
-// the service manager, systemd or the user's systemd --user, which hands it to the daemon) the
-// daemon itself when it runs.
+// What serves the socket: the peer, or, when a service manager (systemd, system or user) holds the
+// socket for a socket-activated engine, the engine's daemon if it runs.
 pid_t daemonBehind(const Peer& peer, std::string_view engineName, const ProcRoot& root) {
     if (commOf(peer.pid, root) == "systemd")
         if (const auto daemon = daemonOf(peer.uid, engineName, root)) return *daemon;
@@ -95,9 +94,8 @@ struct KnownNames {
     std::map<std::pair<std::string, pid_t>, std::string> names; // by socket and serving process
 };
 
-// The engine's name from its /version reply, asked once for each socket and serving process:
-// it cannot change while the same process serves the socket, and Podman runs its runtimes to
-// answer. An engine too busy to answer stays unnamed, and is asked again next time.
+// The engine's name from /version, asked once per socket and serving process (Podman starts its
+// runtimes to answer). An engine too busy to answer stays unnamed until the next scan.
 std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
                    const Cancellation* cancellation) {
     // Never destroyed: a scan abandoned at quit may still ask while the program exits.
@@ -128,14 +126,8 @@ std::string engineName(std::string_view versionBody) {
     return EngineVersionReader::namesPodman(versionBody) ? "Podman" : "Docker";
 }
 
-std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
-                                   const ProcRoot& root) {
-    const auto peer = peerOf(socket);
-    return peer ? std::optional<pid_t>(daemonBehind(*peer, engineName, root)) : std::nullopt;
-}
-
-std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets, bool identify,
-                                         const Cancellation* cancellation) {
+std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
+                                     const Cancellation* cancellation) {
     std::set<std::string> asked;
     std::set<std::string> taken;
     std::vector<ContainerEngine> result;
@@ -152,27 +144,19 @@ std::vector<ContainerEngine> listEngines(const std::vector<std::string>& sockets
         for (auto& container : parseContainers(*reply, socket))
             if (taken.insert(container.id).second)
                 engine.containers.push_back(std::move(container));
-        if (identify && !engine.containers.empty()) {
-            const auto peer = peerOf(socket, cancellation);
-            engine.name = nameOf(socket, peer, cancellation);
-            if (peer)
-                engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
-                                             ProcRoot::system());
-            // An engine too busy to answer in time is still known by the program serving it.
-            if (engine.name.empty() && engine.daemon)
-                engine.name =
-                    engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
-        }
+        if (engine.containers.empty()) continue;
+        const auto peer = peerOf(socket, cancellation);
+        engine.name = nameOf(socket, peer, cancellation);
+        if (peer)
+            engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
+                                         ProcRoot::system());
+        // An engine too busy to answer in time is still known by the program serving it.
+        if (engine.name.empty() && engine.daemon)
+            engine.name =
+                engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
         result.push_back(std::move(engine));
     }
     return result;
-}
-
-std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
-                                     const Cancellation* cancellation) {
-    auto all = listEngines(sockets, true, cancellation);
-    std::erase_if(all, [](const ContainerEngine& engine) { return engine.containers.empty(); });
-    return all;
 }
 
 } // namespace tarnwick::DockerClient

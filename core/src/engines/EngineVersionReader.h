@@ -7,10 +7,8 @@
 
 namespace tarnwick {
 
-// Reads an engine's /version reply while it is parsed (nlohmann's SAX interface), keeping only
-// the names of its components and of its platform: no document tree is built, and nesting
-// deeper than a version reply goes is refused, so a reply of any shape costs next to no memory.
-// A key given twice counts by its last value, as in a parsed document.
+// Reads an engine's /version reply as it is parsed (SAX), keeping only the component and platform
+// names, with nesting bounded. A repeated key counts by its last value, as in a parsed document.
 class EngineVersionReader final {
 public:
     using Json = nlohmann::json;

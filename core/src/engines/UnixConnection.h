@@ -14,10 +14,9 @@ class UnixConnection final {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Connects without ever blocking. A Unix socket connects at once or, when its listener's
-    // backlog is full (a listener that stopped accepting, say), asks to be tried again: it is,
-    // every few milliseconds until the deadline. Absent when the path does not fit a socket
-    // address, on failure, at the deadline, or at once on cancellation.
+    // Connects without blocking: when the listener's backlog is full (it stopped accepting, say),
+    // the connect is retried every few milliseconds until the deadline. Absent when the path does
+    // not fit a socket address, on failure, at the deadline, or at once on cancellation.
     static std::optional<UnixConnection> open(const std::string& path, Clock::time_point deadline,
                                               const Cancellation* cancellation = nullptr);
 

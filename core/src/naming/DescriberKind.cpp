@@ -59,9 +59,8 @@ const NameSet& packageRunners() {
 }
 
 namespace {
-constexpr std::array<std::string_view, 7> systemPrefixes{
-    "/System/",        "/usr/libexec/",     "/usr/sbin/",   "/sbin/",
-    "/Library/Apple/", "/usr/lib/systemd/", "/lib/systemd/"};
+constexpr std::array<std::string_view, 5> systemPrefixes{"/usr/libexec/", "/usr/sbin/", "/sbin/",
+                                                         "/usr/lib/systemd/", "/lib/systemd/"};
 constexpr std::array<std::string_view, 4> versionedStems{"python", "ruby", "php", "node"};
 } // namespace
 
@@ -72,23 +71,6 @@ ServerKind kind(std::string_view executablePath, std::string_view name, const Ap
                                std::string(executablePath.empty() ? name : executablePath), true);
     for (const auto prefix : systemPrefixes)
         if (executablePath.starts_with(prefix)) return ServerKind::system();
-
-    if (executablePath.find("/Contents/Developer/") == std::string_view::npos) {
-        const auto bundleEnd = executablePath.find(".app/");
-        if (bundleEnd != std::string_view::npos) {
-            const auto head = executablePath.substr(0, bundleEnd);
-            if (head.find(".framework/") == std::string_view::npos) {
-                std::string bundlePath(head);
-                bundlePath += ".app";
-                auto appName = PathText::lastComponent(bundlePath);
-                if (const auto dot = appName.rfind('.'); dot != std::string_view::npos && dot > 0)
-                    appName = appName.substr(0, dot);
-                std::string appNameText(appName);
-                const bool isDevTool = devApps().contains(appNameText);
-                return ServerKind::app(std::move(appNameText), std::move(bundlePath), isDevTool);
-            }
-        }
-    }
 
     if (auto app = desktopApp(executablePath, name, apps)) return std::move(*app);
 

@@ -7,11 +7,10 @@
 
 namespace tarnwick {
 
-// Reads under a mount that may hang: a FUSE mount (an AppImage's) hangs every access in the
-// kernel while its server is stopped, and no call can be made without blocking there. Each read
-// runs on a helper thread, waited for up to a limit; one that takes longer is given up and left
-// to end on its own, when the mount answers or goes away. Until it has, that mount is not read
-// again, so stuck threads never pile up: at most one for each mount.
+// Reads under a mount that may hang: a stopped AppImage's FUSE mount blocks every access in the
+// kernel. Each read runs on a helper thread, waited for up to a limit; one given up is left to end
+// on its own, and the mount is not read again until it has, so at most one thread per mount is ever
+// stuck.
 class MountDeadline final {
 public:
     explicit MountDeadline(std::chrono::milliseconds limit);

@@ -44,9 +44,8 @@ std::optional<std::string> ProgramResolver::resolve(const std::string& word) {
 }
 
 std::optional<std::string> ProgramResolver::followingLinks(std::string path) {
-    // Link by link, each hop's directory through the cache of real directories: links from a
-    // bin directory mostly lead to a handful of places (alternatives, a package's lib tree). One
-    // readlink a hop: "not a link" ends the walk at the program itself.
+    // Link by link, each hop's directory resolved through the cache: links from bin directories
+    // lead to a few places (alternatives, a package's lib tree). "Not a link" ends the walk.
     for (int hop = 0; hop < maximumLinks; ++hop) {
         const auto name = std::string(PathText::lastComponent(path));
         if (name.empty() || name == "." || name == "..") return std::nullopt;

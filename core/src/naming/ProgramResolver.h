@@ -9,11 +9,9 @@
 
 namespace tarnwick {
 
-// The real path (links resolved) of the program a desktop entry names, found the way a launcher
-// finds it: an absolute path as it is, a bare name in the first search-path directory holding
-// it. Existence is all that is checked: a process's executable only ever equals a program that
-// could run. The search path's directories are listed once and each directory's real path is looked
-// up once, so resolving hundreds of entries costs a system call or two each.
+// The real path of the program a desktop entry names, found as a launcher finds it: an absolute
+// path as it is, a bare name in the first search-path directory holding it. Only existence is
+// checked. Each directory is listed and resolved once, so an entry costs a system call or two.
 class ProgramResolver final {
 public:
     explicit ProgramResolver(std::string_view searchPath);

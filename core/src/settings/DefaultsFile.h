@@ -6,11 +6,10 @@
 #include <set>
 #include <string>
 
-// The settings file on disk: what it holds now, and writing changed keys over it. Every write
-// re-reads the file under a lock on its directory and replaces only the keys it was given,
-// atomically (a temporary file beside it, fsync, rename), so other writers' and hand edits'
-// keys survive and a crash leaves the old file or the new one. A symbolic link stays a link: its
-// target is what gets replaced.
+// The settings file on disk. Every write re-reads the file under a lock on its directory and
+// replaces only the given keys, atomically (a temporary file beside it, fsync, rename): other
+// writers' keys and hand edits survive, and a crash leaves the old file or the new one. A symbolic
+// link stays a link; its target is replaced.
 namespace tarnwick::DefaultsFile {
 
 // A settings file is a few hundred bytes; a larger one is not read at all.

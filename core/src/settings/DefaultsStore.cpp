@@ -18,7 +18,6 @@ DefaultsStore::DefaultsStore(std::string path, Report report)
         report_ = [](const std::string& message) {
             std::fwrite(message.data(), 1, message.size(), stderr);
         };
-    DefaultsFile::removeStaleTemporaries(path_);
     auto contents = DefaultsFile::read(path_);
     if (contents.state == DefaultsFile::State::Object) object_ = std::move(contents.object);
     if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.problem);
@@ -115,7 +114,12 @@ void DefaultsStore::set(const std::string& key, nlohmann::json value) {
         pendingKeys_.insert(key);
         pendingObject_ = object_; // later assignments replace it: only the latest is written
         ++queued_;
-        if (!writer_.joinable()) writer_ = std::thread([this] { writeLoop(); });
+        if (!writer_.joinable())
+            writer_ = std::thread([this] {
+                // Reading leaves the directory as it is; the first write tidies it.
+                DefaultsFile::removeStaleTemporaries(path_);
+                writeLoop();
+            });
     }
     changed_.notify_all();
 }

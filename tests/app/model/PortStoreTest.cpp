@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace tarnwick;
@@ -268,13 +269,12 @@ private slots:
         settle(*store);
         QCOMPARE(store->networkAddress().get(), std::optional<std::string>("10.0.0.5"));
 
-        int serverAssignments = 0, willChange = 0;
+        int serverAssignments = 0, changes = 0;
         store->servers().subscribe(this, [&](const auto&) { ++serverAssignments; });
-        connect(store.get(), &ObservableObject::willChange, this, [&] { ++willChange; });
+        connect(store.get(), &ObservableObject::changed, this, [&] { ++changes; });
         store->stop(store->servers()->at(0));
         store->stop(store->servers()->at(1));
         QCOMPARE(fakes.stopped, (std::vector<pid_t>{10, 11}));
-        willChange = 0;
         serverAssignments = 0;
 
         fakes.list = {testServer(10, {3000})}; // 11 is gone
@@ -284,11 +284,13 @@ private slots:
         QVERIFY(store->stopping()->contains(10));
         QVERIFY(!store->stopping()->contains(11));
 
-        willChange = 0;
+        QCoreApplication::processEvents();
+        changes = 0;
         store->refresh(); // the same list again
         settle(*store);
+        QCoreApplication::processEvents();
         QCOMPARE(serverAssignments, 1);
-        QVERIFY(willChange >= 2); // stopping and stubborn are assigned on every apply
+        QVERIFY(changes >= 1); // stopping and stubborn are assigned on every apply
     }
 
     void visibleFollowsPreferencesAtOnce() {
@@ -298,14 +300,17 @@ private slots:
             testServer(4, {5432}, ServerKind::database())};
         PortStore store(*prefs, preview, fakes.services());
         QCOMPARE(store.visible().size(), 2u);
-        QSignalSpy spy(&store, &ObservableObject::willChange);
+        QSignalSpy spy(&store, &ObservableObject::changed);
         prefs->setShowAllApps(true);
-        QCOMPARE(spy.count(), 1);
         QCOMPARE(store.visible().size(), 4u);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 1);
         prefs->setHidden(3000, true);
-        QCOMPARE(spy.count(), 2);
         QCOMPARE(store.visible().size(), 3u);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 2);
         prefs->toggleExpanded("1"); // not part of the visible list
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 2);
 
         // A preview never scans and has the sample address.
@@ -427,9 +432,9 @@ private slots:
         store.copyAddress(testContainer("c", {8081, 9000}), 9000);
         QCOMPARE(fakes.copied.back(), QString("http://localhost:9000"));
 
-        store.showInFinder(web);
-        store.showInFinder(app);
-        store.showInFinder(testServer(13, {1}));
+        store.showInFiles(web);
+        store.showInFiles(app);
+        store.showInFiles(testServer(13, {1}));
         QCOMPARE(fakes.folders, std::vector<QString>{"/home/u/shop"});
         QCOMPARE(fakes.revealed, std::vector<QString>{"/opt/Editor.app"});
 
@@ -454,20 +459,26 @@ private slots:
         settle(*store);
         QCoreApplication::processEvents();
 
-        std::vector<std::size_t> seen; // the list as it stood at each notice
-        connect(store.get(), &PortStore::changed, this,
-                [&] { seen.push_back(store->servers()->size()); });
+        // What stood at each notice: the list, the address (assigned after it), what is visible.
+        using Seen = std::tuple<std::size_t, std::optional<std::string>, std::size_t>;
+        std::vector<Seen> seen;
+        connect(store.get(), &PortStore::changed, this, [&] {
+            seen.emplace_back(store->servers()->size(), store->networkAddress().get(),
+                              store->visible().size());
+        });
         fakes.list = {testServer(10, {3000}), testServer(11, {4000})};
-        store->refresh(); // one apply assigns servers, stopping and stubborn
+        fakes.address = "10.0.0.9";
+        store->refresh(); // one apply assigns servers, the address, stopping and stubborn
         QTRY_COMPARE(seen.size(), 1u);
         QCoreApplication::processEvents();
-        QCOMPARE(seen, std::vector<std::size_t>{2});
+        QCOMPARE(seen, (std::vector<Seen>{{2, "10.0.0.9", 2}}));
 
-        prefs->setHidden(4000, true); // a preference that changes the visible list
-        prefs->setShowAllApps(true);
-        QTRY_COMPARE(seen.size(), 2u);
+        prefs->setHidden(4000, true); // preferences that change the visible list
+        prefs->setHidden(3000, true);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(seen.size(), 2u);
+        QCOMPARE(seen.back(), (Seen{2, "10.0.0.9", 0}));
     }
 
     void copiesTextAndTellsTimeThroughItsServices() {

@@ -22,7 +22,7 @@ class PreferencesTest final : public QObject {
     std::string path() const { return directory->path() + "/defaults.json"; }
     // The file once the writes of prefs are done.
     nlohmann::json stored(Preferences& prefs) const {
-        prefs.defaults().flush();
+        prefs.flush();
         std::ifstream in(path());
         std::stringstream text;
         text << in.rdbuf();
@@ -54,20 +54,27 @@ private slots:
 
     void everyAssignmentNotifiesAndWrites() {
         auto prefs = make();
-        int willChange = 0;
-        connect(prefs.get(), &ObservableObject::willChange, this, [&] { ++willChange; });
+        int changes = 0;
+        connect(prefs.get(), &ObservableObject::changed, this, [&] { ++changes; });
         std::vector<bool> seen;
-        prefs->showCount().subscribe(this, [&](bool value) { seen.push_back(value); });
+        prefs->showCount().subscribe(this, [&](bool value) {
+            QCOMPARE(prefs->showCount().get(), value); // stored before anyone hears of it
+            seen.push_back(value);
+        });
         QCOMPARE(seen, std::vector<bool>{true}); // the current value, at once
 
         prefs->setShowCount(true); // unchanged, still notified and written
-        QCOMPARE(seen, (std::vector<bool>{true, true}));
-        QCOMPARE(willChange, 1);
-        QVERIFY(stored(*prefs)["showCount"] == true);
+        prefs->setShowCount(false);
+        QCOMPARE(seen, (std::vector<bool>{true, true, false}));
+        QVERIFY(stored(*prefs)["showCount"] == false);
+        QCOMPARE(changes, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes, 1); // one notice for the turn
 
         prefs->setShowAllApps(true);
         QVERIFY(stored(*prefs)["showAllApps"] == true);
-        QCOMPARE(willChange, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes, 2);
     }
 
     void hidingPortsKeepsThemSortedAndRewrites() {
@@ -84,14 +91,14 @@ private slots:
         prefs->setHidden(0, true);
         prefs->setHidden(65535, true);
         prefs->setHidden(8080, false);
-        prefs->defaults().flush();
+        prefs->flush();
         QCOMPARE(make()->hiddenPorts().get(), (std::set<std::uint16_t>{0, 3000, 65535}));
     }
 
     void quittingWritesWhatIsPending() {
         auto prefs = make();
         prefs->setShowCount(true);
-        prefs->defaults().flush();
+        prefs->flush();
         // Another writer holds the file's directory a little longer than quitting takes.
         const int dir = ::open(directory->path().c_str(), O_RDONLY | O_DIRECTORY);
         QVERIFY(dir >= 0);
@@ -108,6 +115,15 @@ private slots:
         std::stringstream text;
         text << in.rdbuf();
         QVERIFY(nlohmann::json::parse(text.str())["showCount"] == false);
+    }
+
+    void welcomeIsSeenOnceMarked() {
+        auto first = make();
+        QVERIFY(!first->hasSeenWelcome());
+        first->markWelcomeSeen();
+        QVERIFY(first->hasSeenWelcome());
+        QVERIFY(stored(*first)["hasSeenWelcome"] == true);
+        QVERIFY(make()->hasSeenWelcome());
     }
 
     void togglingTwiceRestoresAndWritesBothTimes() {

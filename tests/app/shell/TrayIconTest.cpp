@@ -41,32 +41,63 @@ class TrayIconTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void badgeCountAndDotAtEverySize() {
+    void drawnAtTheSizeAskedWithCountDotAndDoor() {
         const QColor accent(10, 132, 255);
-        for (const int size : {16, 22, 24}) {
-            TrayIconImage plain{true, std::nullopt, false, accent};
-            TrayIconImage counted{true, 7, false, accent};
-            TrayIconImage dotted{true, std::nullopt, true, accent};
+        const TrayIconImage plain{true, std::nullopt, false, accent, std::nullopt};
+        const TrayIconImage counted{true, 7, false, accent, std::nullopt};
+        const TrayIconImage dotted{true, std::nullopt, true, accent, std::nullopt};
+        for (const int size : {16, 22, 24, 32, 44, 48}) {
+            // Drawn at the very size a host asks for, not scaled from another.
+            QCOMPARE(counted.icon().pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
             const auto a = plain.draw(size);
             const auto b = counted.draw(size);
             const auto c = dotted.draw(size);
-            QCOMPARE(a.size(), QSize(size, size));
-            const QRect quarter(size / 2, size / 2, size / 2, size / 2);
-            // The count's dark pill takes the bottom right; white digits sit on it.
-            QVERIFY2(count(b, quarter, QColor(28, 28, 30)) > size * size / 20,
-                     qPrintable(QString::number(size)));
-            QCOMPARE(count(a, quarter, QColor(28, 28, 30)), 0);
+            // The number fills the badge: white strokes over more than half its height.
+            int top = size;
+            int bottom = -1;
+            for (int y = 0; y < size; ++y)
+                for (int x = size / 4; x < size * 3 / 4; ++x)
+                    if (distance(b.pixelColor(x, y), Qt::white) < 120 &&
+                        b.pixelColor(x, y).alpha() > 200) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            QVERIFY2(bottom - top + 1 >= size / 2, qPrintable(QString::number(size)));
             // The dot in the accent colour in the top-right corner, 6/22 of the side.
             const int d = size * 6 / 22;
             QVERIFY(count(c, QRect(size - d, 0, d, d), accent, 60) >= 1);
             QCOMPARE(count(a, QRect(size - d, 0, d, d), accent, 60), 0);
         }
         // Open: the brand's amber; closed: no amber at all.
-        const auto open = TrayIconImage{true, {}, false, accent}.draw(24);
-        const auto closed = TrayIconImage{false, {}, false, accent}.draw(24);
+        const auto open = plain.draw(24);
+        auto closedImage = plain;
+        closedImage.isOpen = false;
+        const auto closed = closedImage.draw(24);
         QVERIFY(count(open, QRect(2, 2, 6, 6), Brand::serverColors()[0], 80) > 5);
         QCOMPARE(count(closed, QRect(0, 0, 24, 24), Brand::serverColors()[0], 80), 0);
-        QVERIFY(!(TrayIconImage{true, 3, false, accent} == TrayIconImage{true, 4, false, accent}));
+        auto four = counted;
+        four.count = 4;
+        QVERIFY(!(counted == four));
+    }
+
+    void monochromeIsOneColour() {
+        for (const QColor ink : {QColor(Qt::white), QColor(35, 35, 35)}) {
+            const TrayIconImage image{true, 12, true, QColor(10, 132, 255), ink};
+            const auto drawn = image.draw(22);
+            int inked = 0;
+            for (int y = 0; y < 22; ++y)
+                for (int x = 0; x < 22; ++x) {
+                    const auto pixel = drawn.pixelColor(x, y);
+                    if (pixel.alpha() < 30) continue;
+                    QVERIFY2(distance(pixel, ink) < 60, qPrintable(pixel.name()));
+                    ++inked;
+                }
+            QVERIFY(inked > 40); // the badge's outline and the number
+        }
+        QCOMPARE(TrayIconImage::monochromeInk("ubuntu:GNOME", QPalette(Qt::black, Qt::white)),
+                 QColor(Qt::white));
+        QPalette dark(Qt::white, Qt::black);
+        QCOMPARE(TrayIconImage::monochromeInk("KDE", dark), dark.color(QPalette::WindowText));
     }
 
     void countText() {
@@ -74,19 +105,20 @@ private slots:
         QCOMPARE(TrayIconImage::countText(99), QString("99"));
         QCOMPARE(TrayIconImage::countText(100), QString("99+"));
         // Three characters still fit inside the icon.
-        const auto image = TrayIconImage{true, 250, false, {}}.draw(16);
+        const auto image = TrayIconImage{true, 250, false, {}, std::nullopt}.draw(16);
         QCOMPARE(image.size(), QSize(16, 16));
     }
 
     void everyDigitReadsApartAtSixteenPixels() {
-        // The pill of a one-digit count at 16 px, digit by digit: each shows white strokes, and
-        // no two digits come out as the same picture.
+        // A one-digit count at 16 px, digit by digit: each shows white strokes, and no two
+        // digits come out as the same picture.
         std::vector<QImage> digits;
         for (int n = 0; n <= 9; ++n) {
-            const auto image = TrayIconImage{true, n == 0 ? 10 : n, false, {}}.draw(16);
-            const QRect pill(5, 5, 11, 11);
-            QVERIFY2(count(image, pill, Qt::white, 120) >= 4, qPrintable(QString::number(n)));
-            digits.push_back(image.copy(pill));
+            const auto image =
+                TrayIconImage{true, n == 0 ? 10 : n, false, {}, std::nullopt}.draw(16);
+            const QRect middle(3, 3, 10, 10);
+            QVERIFY2(count(image, middle, Qt::white, 120) >= 6, qPrintable(QString::number(n)));
+            digits.push_back(image.copy(middle));
         }
         for (std::size_t a = 0; a < digits.size(); ++a)
             for (std::size_t b = a + 1; b < digits.size(); ++b)
@@ -100,16 +132,28 @@ private slots:
         QVERIFY(CountGlyphs::width("+", 10) < CountGlyphs::width("8", 10));
         QVERIFY(CountGlyphs::path("x", 10).isEmpty());
         if (const auto dir = qEnvironmentVariable("TARNWICK_ARTIFACTS"); !dir.isEmpty()) {
-            // A contact sheet to look at: counts 1 to 12 and 99+ at each tray size, enlarged.
-            QImage sheet(13 * 52, 3 * 52, QImage::Format_ARGB32_Premultiplied);
+            // A contact sheet to look at, enlarged: at 16, 22, 24 and 32 pixels, the door, counts
+            // 1 to 12, 42 and 99+, on a dark and a light panel; then the same in monochrome.
+            const int counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 42, 250};
+            const int sizes[] = {16, 22, 24, 32};
+            const int cell = 68;
+            QImage sheet(13 * cell, 16 * cell, QImage::Format_ARGB32_Premultiplied);
             sheet.fill(QColor(60, 60, 60));
             QPainter painter(&sheet);
-            const int counts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 42, 86, 250};
-            const int sizes[] = {16, 22, 24};
-            for (int row = 0; row < 3; ++row)
-                for (int col = 0; col < 13; ++col)
-                    painter.drawImage(QRect(col * 52 + 2, row * 52 + 2, 48, 48),
-                                      TrayIconImage{true, counts[col], false, {}}.draw(sizes[row]));
+            painter.fillRect(QRect(0, 4 * cell, sheet.width(), 4 * cell), QColor(236, 236, 236));
+            painter.fillRect(QRect(0, 12 * cell, sheet.width(), 4 * cell), QColor(236, 236, 236));
+            for (int block = 0; block < 4; ++block)
+                for (int row = 0; row < 4; ++row)
+                    for (int col = 0; col < 13; ++col) {
+                        TrayIconImage image{counts[col] > 0 || col == 0, std::nullopt, col == 12,
+                                            QColor(10, 132, 255), std::nullopt};
+                        if (counts[col] > 0) image.count = counts[col];
+                        if (block >= 2)
+                            image.monochrome = block == 2 ? QColor(Qt::white) : QColor(40, 40, 40);
+                        painter.drawImage(
+                            QRect(col * cell + 2, (block * 4 + row) * cell + 2, cell - 4, cell - 4),
+                            image.draw(sizes[row]));
+                    }
             painter.end();
             QDir().mkpath(dir);
             QVERIFY(sheet.save(dir + "/tray-counts.png"));
@@ -117,18 +161,21 @@ private slots:
     }
 
     void menuItemForItem() {
-        QCOMPARE(titles(TrayMenu::entries({false, std::nullopt, true})),
+        QCOMPARE(titles(TrayMenu::entries({false, std::nullopt, true, true})),
                  (QStringList{"Welcome Guide…", "Check for Updates…", "Settings…", "-",
                               "Quit Tarnwick"}));
-        QCOMPARE(titles(TrayMenu::entries({false, std::nullopt, false}))[1],
+        QCOMPARE(titles(TrayMenu::entries({false, std::nullopt, false, true}))[1],
                  QString("Check for Updates… (off)"));
-        const auto pending = TrayMenu::entries({true, "2.0", true});
+        // Without an updater of its own (a distribution's package) the item is not there at all.
+        QCOMPARE(titles(TrayMenu::entries({false, std::nullopt, false, false})),
+                 (QStringList{"Welcome Guide…", "Settings…", "-", "Quit Tarnwick"}));
+        const auto pending = TrayMenu::entries({true, "2.0", true, true});
         QCOMPARE(titles(pending).mid(0, 3),
                  (QStringList{"Update to Tarnwick 2.0…", "-", "Welcome Guide…"}));
         QCOMPARE(pending[0].action, std::optional(TrayAction::Update));
-        QCOMPARE(titles(TrayMenu::entries({true, std::nullopt, true}))[0],
+        QCOMPARE(titles(TrayMenu::entries({true, std::nullopt, true, true}))[0],
                  QString("Update Available…"));
-        const auto menu = TrayMenu::entries({});
+        const auto menu = TrayMenu::entries({false, std::nullopt, false, true});
         QCOMPARE(menu[2].shortcut, QString("Ctrl+,"));
         QCOMPARE(menu[4].shortcut, QString("Ctrl+Q"));
     }
@@ -136,27 +183,47 @@ private slots:
     void popupPlacement() {
         const QRect screen(0, 0, 1280, 800);
         const QSize popup(362, 300);
+        const int gap = PopupPlacement::gap;
         struct Case {
             QRect anchor;
             QPoint expected;
         };
         const Case cases[] = {
-            // An icon at the top right: below it, pushed left to stay on screen.
-            {QRect(1257, 1, 22, 22), QPoint(1280 - 362, 23 + PopupPlacement::gap)},
-            // An icon in a bottom panel: above it.
-            {QRect(600, 776, 22, 22), QPoint(610 - 181, 776 - PopupPlacement::gap - 300)},
-            // Near the left edge: pushed right.
-            {QRect(2, 2, 22, 22), QPoint(0, 24 + PopupPlacement::gap)},
-            // A click point with no icon area (StatusNotifierItem).
-            {QRect(QPoint(640, 10), QSize(1, 1)), QPoint(640 - 181, 11 + PopupPlacement::gap)},
+            // An icon at the top right: below it, its right edge under the icon's.
+            {QRect(1257, 1, 22, 22), QPoint(1279 - 362, 23 + gap)},
+            // An icon in a bottom panel: above it, its left edge on the icon's.
+            {QRect(600, 776, 22, 22), QPoint(600, 776 - gap - 300)},
+            // In the top left corner: below it.
+            {QRect(2, 2, 22, 22), QPoint(2, 24 + gap)},
+            // The slice of a 27-pixel top bar that was clicked (StatusNotifierItem).
+            {QRect(640, 0, 1, 27), QPoint(640, 27 + gap)},
+            // A bar on the left edge: to its right, top edges aligned.
+            {QRect(0, 300, 30, 22), QPoint(30 + gap, 300)},
+            // A bar on the right edge, low on the screen: to its left, bottom edges aligned.
+            {QRect(1250, 700, 30, 22), QPoint(1250 - gap - 362, 722 - 300)},
         };
         for (const auto& c : cases)
-            QCOMPARE(PopupPlacement::place(c.anchor, popup, screen), c.expected);
+            QCOMPARE(PopupPlacement::place(c.anchor, popup, screen, screen), c.expected);
         // Taller than the room below and above: kept inside, top edge first.
-        QCOMPARE(PopupPlacement::place(QRect(600, 300, 22, 22), QSize(362, 900), screen).y(), 0);
+        QCOMPARE(
+            PopupPlacement::place(QRect(600, 300, 22, 22), QSize(362, 900), screen, screen).y(), 0);
+        // No room below: flipped above.
+        QCOMPARE(PopupPlacement::place(QRect(600, 300, 22, 22), QSize(362, 250),
+                                       QRect(0, 0, 1280, 500), screen)
+                     .y(),
+                 300 - gap - 250);
         // A panel that reserves the top 30 pixels.
-        QVERIFY(PopupPlacement::place(QRect(10, 5, 22, 22), popup, QRect(0, 30, 1280, 770)).y() >=
-                30);
+        const QRect below(0, 30, 1280, 770);
+        QVERIFY(PopupPlacement::place(QRect(10, 5, 22, 22), popup, below, screen).y() >= 30);
+        // The room it may take: what is left under a top bar, or beside a side bar.
+        QCOMPARE(PopupPlacement::room(QRect(1257, 1, 22, 22), screen, screen),
+                 QSize(1280, 800 - 23 - gap));
+        QCOMPARE(PopupPlacement::room(QRect(0, 300, 30, 22), screen, screen),
+                 QSize(1280 - 30 - gap, 800));
+        // Two screens side by side: the right one's own edges count.
+        const QRect right(1280, 0, 1024, 600);
+        QCOMPARE(PopupPlacement::place(QRect(2280, 2, 22, 22), popup, right, right),
+                 QPoint(2302 - 362, 24 + gap));
     }
 };
 

@@ -53,10 +53,9 @@ void released(const volatile void* p) {
 }
 #endif
 
-// Runs work while its memory may grow by at most budget bytes, and tells whether it finished
-// within it: in a child process under an address-space limit, or, under AddressSanitizer (which
-// reserves far more address space than that), here, counting the heap through the sanitizer's
-// allocation hooks.
+// Runs work and tells whether it finished with its memory grown by at most budget bytes: in a child
+// process under an address-space limit or, under AddressSanitizer (which reserves far more address
+// space), here, counting the heap through the sanitizer's hooks.
 bool finishesWithin(std::size_t budget, const std::function<bool()>& work) {
 #ifdef TARNWICK_ADDRESS_SANITIZER
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(counted, released);
@@ -192,7 +191,7 @@ TEST(DockerClientContainers, HostileRepliesStayWithinBoundedMemory) {
     for (const auto& [what, reply] : replies) {
         FakeEngine engine(ok(reply));
         EXPECT_TRUE(finishesWithin(4 * DockerClient::maximumResponse, [&] {
-            return DockerClient::containers({engine.path()}).empty();
+            return DockerClient::engines({engine.path()}).empty();
         })) << what;
     }
 }
@@ -246,7 +245,6 @@ TEST(DockerClientTransport, RequestBytesAndReplies) {
     EXPECT_EQ(*reply, twoContainers);
     EXPECT_EQ(engine.lastRequest(),
               "GET /containers/json HTTP/1.0\r\nHost: docker\r\nContent-Length: 0\r\n\r\n");
-    EXPECT_EQ(engine.lastRequest().size(), 66u);
 
     FakeEngine chunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: "
                        "chunked\r\n\r\n4;x=y\r\n[1,2\r\n1\r\n]\r\n0\r\n\r\n");
@@ -310,7 +308,7 @@ TEST(DockerClientTransport, CancellationEndsAnExchangeAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
     canceller.join();
     EXPECT_FALSE(DockerClient::request("GET", "/x", silent.path(), 15, 15, &cancellation));
-    EXPECT_TRUE(DockerClient::containers({silent.path()}, &cancellation).empty());
+    EXPECT_TRUE(DockerClient::engines({silent.path()}, &cancellation).empty());
 }
 
 TEST(DockerClientTransport, OversizedReplyIsAbandoned) {
@@ -343,12 +341,14 @@ TEST(DockerClientContainers, SocketsAskedOnceAndIdsListedOnce) {
                             {"Id": "cc", "Ports": [{"PublicPort": 2, "Type": "tcp"}]}])"));
     FakeEngine broken(ok("[{\"Id\": 1}]"));
 
-    const auto list = DockerClient::containers(
+    const auto engines = DockerClient::engines(
         {"/nonexistent.sock", link, engine.path(), broken.path(), other.path()});
-    EXPECT_EQ(engine.connections(), 1);
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].socket, engine.path()); // links resolved
-    EXPECT_EQ(list[2].id, "cc");
+    EXPECT_EQ(engine.connections(), 3); // once: its containers, its peer, its version
+    ASSERT_EQ(engines.size(), 2u);
+    EXPECT_EQ(engines[0].socket, engine.path()); // links resolved
+    EXPECT_EQ(engines[0].containers.size(), 2u);
+    ASSERT_EQ(engines[1].containers.size(), 1u);
+    EXPECT_EQ(engines[1].containers[0].id, "cc");
     ::unlink(link.c_str());
 }
 
@@ -452,38 +452,48 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
-    EXPECT_FALSE(DockerClient::serverProcess("/nonexistent", "Docker"));
 }
 
 TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {
-    // A listener that never accepts, its backlog full: a blocking connect would wait forever.
+    // The engine lists its containers, then accepts no more, its backlog full: a blocking
+    // connect to learn who serves it, or to ask its version, would wait forever.
     TemporaryDirectory directory("tarnwick-stopped");
     const auto path = directory.path() + "/docker.sock";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(listener, 0), 0);
     std::vector<int> waiting;
-    for (int client = -1;; waiting.push_back(client)) {
-        client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            continue;
-        ASSERT_EQ(errno, EAGAIN);
-        ::close(client);
-        break;
-    }
+    std::thread engine([&] {
+        const int served = ::accept(listener, nullptr, nullptr);
+        char request[1024];
+        [[maybe_unused]] const auto got = ::recv(served, request, sizeof request, 0);
+        for (;;) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+                0) {
+                ::close(client);
+                break;
+            }
+            waiting.push_back(client);
+        }
+        const auto reply = ok(twoContainers);
+        ::send(served, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(served);
+    });
 
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(DockerClient::serverProcess(path, "Docker"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-
-    // Once it accepts again, it is reached.
+    const auto engines = DockerClient::engines({path});
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::seconds(DockerClient::listingDeadline + 2));
+    engine.join();
+    ASSERT_EQ(engines.size(), 1u); // listed, though nobody could tell what serves it
+    EXPECT_EQ(engines[0].containers.size(), 2u);
+    EXPECT_FALSE(engines[0].daemon);
+    EXPECT_EQ(engines[0].name, "");
     for (const int client : waiting)
         ::close(client);
-    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0;)
-        ::close(accepted);
-    EXPECT_EQ(DockerClient::serverProcess(path, "Docker"), ::getpid());
     ::close(listener);
 }

@@ -69,6 +69,14 @@ protected:
     static inline std::string failure;
 };
 
+// Every engine's containers, in the engines' order.
+std::vector<Container> containersOf(const std::vector<std::string>& sockets) {
+    std::vector<Container> list;
+    for (const auto& engine : DockerClient::engines(sockets))
+        list.insert(list.end(), engine.containers.begin(), engine.containers.end());
+    return list;
+}
+
 const Container* named(const std::vector<Container>& list, const std::string& name) {
     const auto found =
         std::find_if(list.begin(), list.end(), [&](const Container& c) { return c.name == name; });
@@ -97,7 +105,7 @@ TEST_F(DockerEngine, ListStopRestart) {
     // The engine's own socket is asked twice (as written and through a symlink) and answers once.
     const std::string alias = directory + "/alias.sock";
     ASSERT_EQ(::symlink(socket.c_str(), alias.c_str()), 0);
-    auto list = DockerClient::containers({socket, alias, directory + "/missing.sock"});
+    auto list = containersOf({socket, alias, directory + "/missing.sock"});
     ASSERT_EQ(list.size(), 2u);
     const auto* web = named(list, "web1");
     const auto* db = named(list, "shop-db");
@@ -152,12 +160,12 @@ TEST_F(DockerEngine, ListStopRestart) {
     const Container stopped = *web;
     EXPECT_TRUE(DockerClient::stop(stopped));
     EXPECT_FALSE(DockerClient::stop(stopped)); // already stopped: the engine answers 304
-    list = DockerClient::containers({socket});
+    list = containersOf({socket});
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "shop-db");
 
     EXPECT_TRUE(DockerClient::restart(stopped));
-    list = DockerClient::containers({socket});
+    list = containersOf({socket});
     EXPECT_EQ(list.size(), 2u);
     ASSERT_TRUE(named(list, "web1"));
 
@@ -212,6 +220,6 @@ TEST_F(DockerEngine, RootfulEngineRowForAnotherUser) {
     EXPECT_EQ(stopped.status, 0) << stopped.output;
     EXPECT_NE(stopped.output.find("stopped container rootful"), std::string::npos)
         << stopped.output;
-    const auto containers = DockerClient::containers({socket});
+    const auto containers = containersOf({socket});
     EXPECT_FALSE(named(containers, "rootful"));
 }

@@ -13,36 +13,16 @@ TEST(DescriberKind, Classification) {
         {"/usr/libexec/agent", "agent", ServerKind::system()},
         {"/usr/sbin/daemon", "daemon", ServerKind::system()},
         {"/sbin/init", "systemd", ServerKind::system()},
-        {"/Library/Apple/usr/libexec/tool", "tool", ServerKind::system()},
-        {"/System/Applications/Some.app/Contents/MacOS/Some", "Some", ServerKind::system()},
+        {"/usr/lib/systemd/systemd-resolved", "systemd-resolve", ServerKind::system()},
         {"/usr/bin/python3", "python3", ServerKind::server()},
         {"/bin/nc", "nc", ServerKind::server()},
-        {"/Applications/OrbStack.app/Contents/MacOS/agent", "agent",
-         ServerKind::app("OrbStack", "/Applications/OrbStack.app", true)},
-        {"/Applications/Notes2.app/Contents/MacOS/Notes2", "Notes2",
-         ServerKind::app("Notes2", "/Applications/Notes2.app", false)},
-        {"/Applications/Outer.app/Contents/Library/Inner.app/Contents/MacOS/Inner", "Inner",
-         ServerKind::app("Outer", "/Applications/Outer.app", false)},
-        {"/Applications/Postgres.app/Contents/Versions/16/bin/postgres", "postgres",
-         ServerKind::app("Postgres", "/Applications/Postgres.app", true)},
-        {"/Applications/My.Tool.app/Contents/MacOS/x", "x",
-         ServerKind::app("My.Tool", "/Applications/My.Tool.app", false)},
-        {"/Applications/DevSuite.app/Contents/Developer/usr/bin/tool", "tool",
-         ServerKind::server()},
-        {"/Applications/X.app/Contents/Developer/Inner.app/Contents/MacOS/Y", "Y",
-         ServerKind::server()},
-        {"/Library/Frameworks/Python.framework/Versions/3.12/Resources/Python.app/Contents/MacOS/"
-         "Python",
-         "Python", ServerKind::server()},
+        {"/home/u/Tool.app/bin/tool", "tool", ServerKind::server()}, // no bundles here
         {"/opt/local/bin/postgres", "postgres", ServerKind::database()},
         {"/opt/local/bin/pg_ctl", "postgres", ServerKind::database()},
         {"/opt/local/bin/pg_ctl", "pg_ctl", ServerKind::app("local", "/opt/local", false)},
         {"/usr/lib/postgresql/15/bin/postgres", "postgres", ServerKind::database()},
         {"/usr/bin/redis-server", "redis-server", ServerKind::database()},
-        {"/Applications/foo.APP/Contents/MacOS/foo", "foo", ServerKind::server()},
         {"/opt/Postgres", "Postgres", ServerKind::server()},
-        {"/Applications/docker.app/Contents/MacOS/docker", "docker",
-         ServerKind::app("docker", "/Applications/docker.app", false)},
         {"", "mongod", ServerKind::database()},
         {"", "", ServerKind::server()},
     };
@@ -75,10 +55,17 @@ TEST(DescriberKind, Interpreters) {
 }
 
 TEST(DescriberKind, TablesMatchTheirDefinition) {
-    EXPECT_EQ(Describer::databases().size(), 22u);
-    EXPECT_EQ(Describer::devApps().size(), 23u);
-    EXPECT_EQ(Describer::interpreters().size(), 14u);
-    EXPECT_EQ(Describer::packageRunners().size(), 9u);
+    for (const auto name : Describer::databases())
+        EXPECT_EQ(Describer::kind("/usr/bin/" + std::string(name), name), ServerKind::database())
+            << name;
+    for (const auto name : Describer::interpreters())
+        EXPECT_TRUE(Describer::isInterpreter(name)) << name;
+    // Installed under /opt/NAME, an interpreter or a package runner is that tool, not app NAME.
+    for (const auto& names : {Describer::interpreters(), Describer::packageRunners()})
+        for (const auto name : names)
+            EXPECT_EQ(Describer::kind("/opt/suite/bin/" + std::string(name), name),
+                      ServerKind::server())
+                << name;
     for (const auto* name : {"beam.smp", "nats-server", "typesense-server", "postmaster"})
         EXPECT_TRUE(Describer::databases().contains(name)) << name;
     for (const auto* name :

@@ -92,9 +92,8 @@ TEST(ProcessReaderLive, ReadsARealChildAndItsTree) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::close(ready[0]);
     ::close(ready[1]);
-    // Once the tree has two members the shell has forked, so its exec is complete: the kernel
-    // names the process "sh" before it has set up the new arguments, so the name alone is not
-    // enough, and the process is read only after the fork.
+    // Two members in the tree means the shell has forked, so its exec is complete: the kernel names
+    // the process "sh" before its new arguments are set up.
     std::optional<ProcessSnapshot> p;
     for (int i = 0; i < 400; ++i) {
         if (ProcessReader::tree(child).size() == 2) {

@@ -62,10 +62,13 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
     } cases[] = {
         {"", {}},
         {R"({"hiddenPorts": [80, -1, 70000, 3000], "showCount": false, "showAllApps": true,
-             "expandedRows": ["a", "b", "a"]})",
-         {false, true, {80, 3000}, {"a", "b"}}},
+             "expandedRows": ["a", "b", "a"], "hasSeenWelcome": true})",
+         {false, true, {80, 3000}, {"a", "b"}, true}},
         {R"({"hiddenPorts": [0, 65535, 18446744073709551615]})", {true, false, {0, 65535}, {}}},
-        {R"({"hiddenPorts": "80", "showCount": "no", "expandedRows": ["a", 1]})", {}},
+        {R"({"monochromeIcon": true})", {true, false, {}, {}, false, true}},
+        {R"({"hiddenPorts": "80", "showCount": "no", "expandedRows": ["a", 1],
+             "hasSeenWelcome": "yes"})",
+         {}},
         {R"({"hiddenPorts": [80, "3000"], "showAllApps": 1})", {}},
         {R"({"hiddenPorts": [80.5]})", {}},
         {R"([1, 2])", {}},
@@ -232,7 +235,7 @@ TEST_F(DefaultsStoreTest, CorruptFilesAreKeptAsNumberedCopies) {
     EXPECT_EQ(DefaultsStore(path).boolean("showAllApps"), true);
 }
 
-TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtLoad) {
+TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtTheFirstWrite) {
     std::filesystem::create_directories(directory + "/tarnwick");
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
@@ -243,6 +246,9 @@ TEST_F(DefaultsStoreTest, TemporariesOfDeadWritersAreRemovedAtLoad) {
     for (const auto& file : {dead, living, unrelated})
         std::ofstream(file) << "{";
     DefaultsStore defaults(path);
+    EXPECT_TRUE(std::filesystem::exists(dead)); // reading changes nothing
+    defaults.setBoolean("showCount", false);
+    EXPECT_TRUE(defaults.flush());
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living)); // its writer may be mid-write
     EXPECT_TRUE(std::filesystem::exists(unrelated));

@@ -54,7 +54,7 @@ TEST(ServerStopperRules, SafeLeaders) {
         {"/usr/bin/screen", "SCREEN", false},
         {"/usr/bin/Bash", "Bash", true}, // membership is case-sensitive
         {"/usr/sbin/sshd", "sshd", false},
-        {"/opt/Tool.app/Contents/MacOS/tool", "tool", false},
+        {"/opt/tool/bin/tool", "tool", false},          // an app of its own under /opt
         {"/usr/lib/systemd/systemd", "systemd", false}, // a user's socket units
         {"/usr/local/bin/systemd", "systemd", false},
         {"/usr/bin/zellij", "zellij", false},
@@ -76,13 +76,18 @@ TEST(ServerStopperRules, SafeLeaders) {
         EXPECT_EQ(ServerStopper::isSafeLeader(leader, AppContext{.index = &apps}), c.safe)
             << c.path << " " << c.name;
     }
-    EXPECT_EQ(ServerStopper::shells().size(), 19u);
+    for (const auto shell : ServerStopper::shells()) {
+        ProcessSnapshot leader;
+        leader.executablePath = "/usr/bin/" + std::string(shell);
+        leader.name = shell;
+        EXPECT_FALSE(ServerStopper::isSafeLeader(leader, AppContext{.index = &apps})) << shell;
+    }
 }
 
 TEST(ServerStopperRules, NothingIsSentForAppsSystemOrLowGroups) {
     Server app;
     app.pid = ::getpid();
-    app.kind = ServerKind::app("Tool", "/opt/Tool.app", true);
+    app.kind = ServerKind::app("Tool", "/opt/tool", true);
     EXPECT_FALSE(ServerStopper::stop(app, {app}));
     EXPECT_FALSE(ServerStopper::forceStop(app));
     app.kind = ServerKind::system();

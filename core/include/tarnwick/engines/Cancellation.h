@@ -4,9 +4,8 @@
 
 namespace tarnwick {
 
-// A one-way switch that ends blocking waits from another thread at once: an engine exchange
-// waits on its socket and on this together, and gives up when it is set. The program sets it
-// when it quits, so no engine can hold it up.
+// A one-way switch that ends blocking engine exchanges from another thread: each waits on its
+// socket and on this. Set when the program quits.
 class Cancellation final {
 public:
     Cancellation();

@@ -3,7 +3,6 @@
 #include "tarnwick/engines/Cancellation.h"
 #include "tarnwick/engines/ContainerEngine.h"
 #include "tarnwick/records/Container.h"
-#include "tarnwick/scan/ProcRoot.h"
 
 #include <optional>
 #include <string>
@@ -38,10 +37,6 @@ std::optional<std::string> body(std::string_view response);
 // Decodes a chunked body as far as it is well formed; never fails.
 std::string decodeChunks(std::string_view chunked);
 
-// Running containers with published TCP ports from every reachable engine, each listed once.
-std::vector<Container> containers(const std::vector<std::string>& sockets,
-                                  const Cancellation* cancellation = nullptr);
-
 // The engines behind these sockets that run containers with published TCP ports, each socket
 // asked once, each container listed once: their names from /version (empty when it gives none)
 // and the processes that serve them. Engines without such containers are left out. A
@@ -56,12 +51,6 @@ std::string engineName(std::string_view versionBody);
 // The engine a serving process stands for, by its name (/proc/PID/comm): "Podman" for podman,
 // "Docker" for dockerd, empty for any other program.
 std::string engineNameOfProcess(std::string_view comm);
-
-// The process that serves a Unix socket, from the peer credentials of a connection to it. When
-// a service manager holds the socket for a socket-activated engine, the credentials are the
-// manager's: the engine's daemon among the socket owner's processes is taken instead.
-std::optional<pid_t> serverProcess(const std::string& socket, std::string_view engineName,
-                                   const ProcRoot& root = ProcRoot::system());
 
 // One engine's /containers/json reply; empty when any value read has the wrong type, or the reply
 // nests deeper or lists more entries than a container list does.

@@ -19,11 +19,9 @@ struct AppContext {
     std::optional<std::string> flatpakPath{};   // where the sandboxed app is installed
     std::optional<DesktopEntry> bundledEntry{}; // the entry an AppImage carries at its top
 
-    // The facts of one process, read through its own root directory (so a private /tmp or a
-    // sandbox reads as the process sees it): /proc/PID/root/.flatpak-info and, for an executable
-    // in an AppImage's mount, the *.desktop file at the top of that mount. That mount hangs while
-    // the AppImage is stopped: it is read on a helper thread given 300 ms, and not read again
-    // until a read given up has ended.
+    // The facts of one process, read through /proc/PID/root so that a private /tmp or a sandbox
+    // reads as the process sees it: .flatpak-info, and for an AppImage the *.desktop file at the
+    // top of its mount (on a helper thread given 300 ms, since a stopped AppImage's mount hangs).
     static AppContext read(const ProcessSnapshot& process, const DesktopIndex& index,
                            const ProcRoot& root = ProcRoot::system());
 

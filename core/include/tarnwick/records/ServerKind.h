@@ -17,8 +17,8 @@ struct ServerKind {
         bool operator==(const Database&) const = default;
     };
     struct App {
-        std::string name;       // bundle name without ".app"
-        std::string bundlePath; // ends in ".app"
+        std::string name;       // the desktop entry's name, else the installation's
+        std::string bundlePath; // its desktop entry, AppImage, /opt tree or engine socket
         bool isDevTool = false;
         std::string icon; // a theme icon name or an absolute image path; empty when unknown
         bool operator==(const App&) const = default;

@@ -18,12 +18,12 @@
 // Turns the machine's listening sockets into the sorted list of servers the panel shows.
 namespace tarnwick::ServerScanner {
 
-// Every server of the current user, sorted by main port then pid, each container engine's
-// helpers as one row of that engine; with containers, the running containers of the local
-// engines hang under the servers that publish their ports, and an engine whose published ports
-// no process of the user holds gets a row of its own. A cancellation ends the engines'
-// exchanges at once. With a memory, the listeners are found by IncrementalScanner, starting from
-// what the memory holds and leaving in it what this scan learned; the servers are the same.
+// Every server of the current user, sorted by main port then pid, an engine's helpers as one row.
+// With containers, the local engines' running containers hang under the servers that publish their
+// ports, and an engine whose ports no process of the user holds gets a row of its own. A
+// cancellation ends the engine exchanges at once. With a memory, IncrementalScanner finds the
+// listeners from what the memory holds and leaves in it what this scan learned; the servers are
+// the same.
 std::vector<Server> scan(const std::string& home, bool containers,
                          const Cancellation* cancellation = nullptr,
                          ListenerMemory* memory = nullptr);
@@ -36,14 +36,12 @@ std::vector<Server> servers(const std::vector<Listener>& listeners, const std::s
                             const Describer::FileExists& fileExists = Describer::fileExists,
                             const DesktopIndex& apps = DesktopIndex::none());
 
-// One row per container engine. Helpers that hold ports an engine's containers publish become
-// one row named after that engine (by the helpers when the engine gave no name; "Docker" for an
-// unnamed engine without helpers); other helpers one row per engine they belong to by name.
-// The first helper (lowest main port, then pid) gives the row its pid, group, start and bundle.
-// Ports of an engine's containers that no listed process holds join the engine's row; an engine
-// without helpers gets a row of its own, with its daemon's pid and its socket as bundle, and is
-// reachable from the network when a listening socket in listening says so. The engines'
-// containers are then attached. Sorted by main port then pid.
+// One row per container engine. Helpers holding ports that an engine's containers publish become
+// one row named after that engine (after the helpers when the engine gave no name); other helpers
+// one row per engine they name. The first helper (lowest main port, then pid) gives the row its
+// pid, group, start and bundle. An engine whose ports no listed process holds gets a row of its
+// own, with its daemon's pid and its socket as bundle, reachable from the network when listening
+// says so. The containers are then attached; sorted by main port then pid.
 std::vector<Server> withEngines(std::vector<Server> servers,
                                 const std::vector<ContainerEngine>& engines,
                                 const SocketTable& listening = {},

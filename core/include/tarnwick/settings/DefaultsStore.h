@@ -13,14 +13,12 @@
 
 namespace tarnwick {
 
-// The user's settings: one JSON object in a file, read once. The values in memory are the ones
-// read back, at once; each assignment also goes to one background writer, which writes in
-// order, coalescing to the latest values, and replaces only the keys assigned (re-reading the
-// file first, writing atomically), so the calling thread never waits for the disk and other
-// writers' keys survive. Values of an unexpected type read as absent and stay in the file until
-// their key is written. A file that exists but cannot be read (or is no regular file, or is
-// larger than a settings file ever is) is never written: the settings then live in memory only,
-// and the report says so once. Neither reading nor writing ever blocks on what is at the path.
+// The user's settings: one JSON object in a file, read once; reads come from memory. Each
+// assignment goes to a background writer that coalesces to the latest values and rewrites only the
+// assigned keys (re-reading the file, replacing it atomically), so callers never wait for the disk
+// and other writers' keys survive. Values of an unexpected type read as absent. A file that exists
+// but cannot be read is never written: the settings stay in memory, and the report says so once.
+// Nothing here blocks on what is at the path.
 class DefaultsStore final {
 public:
     using Report = std::function<void(const std::string& message)>;

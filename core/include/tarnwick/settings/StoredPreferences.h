@@ -16,11 +16,14 @@ struct StoredPreferences {
     static constexpr const char* hiddenPortsKey = "hiddenPorts";
     static constexpr const char* expandedRowsKey = "expandedRows";
     static constexpr const char* hasSeenWelcomeKey = "hasSeenWelcome";
+    static constexpr const char* monochromeIconKey = "monochromeIcon";
 
     bool showCount = true;
     bool showAllApps = false;
     std::set<std::uint16_t> hiddenPorts; // integers outside 0-65535 are skipped one by one
     std::set<std::string> expanded;
+    bool hasSeenWelcome = false;
+    bool monochromeIcon = false;
 
     static StoredPreferences load(const DefaultsStore& store);
 

@@ -10,6 +10,7 @@
 #include "TestRecords.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +106,6 @@ private slots:
         QCOMPARE(PanelView::openContainers(five, prefs->expanded().get()), 2);
         QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()),
                  5 * 54 + 2 * 46 + 26 + 16);
-        QCOMPARE(PanelView::estimatedHeight(five, prefs->expanded().get()), 404);
         std::vector<Server> onlyApps{app(4, 7000), app(5, 7001)};
         QCOMPARE(PanelView::estimatedHeight(onlyApps, {}), 2 * 54 + 16);
 
@@ -218,9 +218,9 @@ private slots:
         server.command = "npm run dev";
         scan({server, testServer(2, {4000})});
         auto* row = panel->serverRow(1);
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(row, &enter);
-        QVERIFY(row->isHovered());
+        QTRY_VERIFY(row->height() > 30); // grown in
+        QCursor::setPos(row->mapToGlobal(QPoint(5, 5)));
+        QTRY_VERIFY(row->isHovered());
         const int before = panel->rebuildCount();
 
         scan({server, testServer(2, {4000})}); // nothing visible changed

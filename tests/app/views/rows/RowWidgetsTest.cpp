@@ -234,7 +234,7 @@ private slots:
         for (const auto& entry : webRow.content().menu)
             if (entry.title == "Copy Process ID (10)") webRow.run(entry);
         QCOMPARE(recorder.copied.back(), QString("10"));
-        QCOMPARE(webRow.accessibleName(), QString("s10"));
+        QCOMPARE(webRow.accessibleName(), QString("s10, port 3000, server"));
     }
 
     void copyConfirmationLastsFromTheFirstClick() {

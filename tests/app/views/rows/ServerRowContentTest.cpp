@@ -50,7 +50,9 @@ private slots:
             {{}, true, ""},
         };
         for (const auto& [ports, hovered, expected] : cases)
-            QCOMPARE(chipText(RowChips::of(ports, hovered)), expected);
+            QCOMPARE(
+                chipText(RowChips::of(ports, hovered, [](std::uint16_t) { return QString(); })),
+                expected);
     }
 
     void detailsLineCases() {

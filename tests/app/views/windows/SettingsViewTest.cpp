@@ -70,18 +70,15 @@ private slots:
         QCOMPARE(view.width(), SettingsView::formWidth);
         const auto texts = labels(&view);
         for (const auto* expected :
-             {"Servers", "Hidden Ports", "General", "Updates", "No hidden ports.", "Version",
+             {"Servers", "Hidden Ports", "General", "No hidden ports.",
               "Show the number of servers in the system tray",
               "Also show other apps and background helpers", "Launch Tarnwick at login",
-              "Check for updates automatically", "Updates come from your package manager.",
               "Right-click a server or container and choose Hide to keep its port out of the "
               "list."})
             QVERIFY2(texts.contains(expected), expected);
         QVERIFY(texts.filter("Tarnwick never stops apps.").size() == 1);
-        // Without an update feed the update controls do nothing.
-        QVERIFY(!view.automaticSwitch()->isEnabled());
-        QVERIFY(view.automaticSwitch()->isChecked());
-        QVERIFY(!view.checkNowButton()->isEnabled());
+        // Without an updater of its own (a distribution's package) there is nothing to show.
+        QVERIFY(!view.updatesSection()->isVisibleTo(&view));
         // The switches show the settings and change them.
         QVERIFY(view.showCountSwitch()->isChecked());
         view.showAllAppsSwitch()->click();

@@ -1,0 +1,46 @@
+#include "PanelFooter.h"
+
+#include "Fonts.h"
+#include "SymbolButton.h"
+#include "Tint.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tarnwick {
+
+PanelFooter::PanelFooter(std::function<void()> onSettings, std::function<void()> onQuit,
+                         QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(8);
+    hint_ = new QLabel(QStringLiteral("Click to open · Right-click for more"), this);
+    hint_->setFont(Fonts::sized(11));
+    layout->addWidget(hint_);
+    layout->addStretch(1);
+    const auto secondary = [this] { return Tint::secondary(palette()); };
+    settings_ = new SymbolButton(QStringLiteral("gearshape"), 14, 22, secondary,
+                                 QStringLiteral("Settings…"), this);
+    connect(settings_, &QAbstractButton::clicked, this, [onSettings] { onSettings(); });
+    quit_ = new SymbolButton(QStringLiteral("power"), 14, 22, secondary,
+                             QStringLiteral("Quit Tarnwick"), this);
+    connect(quit_, &QAbstractButton::clicked, this, [onQuit] { onQuit(); });
+    layout->addWidget(settings_);
+    layout->addWidget(quit_);
+    tint();
+}
+
+void PanelFooter::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) tint();
+}
+
+void PanelFooter::tint() {
+    auto palette = hint_->palette();
+    palette.setColor(QPalette::WindowText, Tint::tertiary(this->palette()));
+    hint_->setPalette(palette);
+}
+
+} // namespace tarnwick
