@@ -128,7 +128,9 @@ def main():
 
         floor_process = start_to_icon(env, [floor])[1]
         _, app = start_to_icon(env, [tray])
-        time.sleep(5)  # first scan done, settled
+        # First scan done and settled; the minute from here holds the walk of every process
+        # that comes about 65 s after the first scan, as every minute of a running tray does.
+        time.sleep(8)
         before = cpu_ms(app.pid)
         time.sleep(args.idle)
         result["idleCpuMs"] = cpu_ms(app.pid) - before
