@@ -88,12 +88,15 @@ class Session:
                                 "width": int(fields["WIDTH"]), "height": int(fields["HEIGHT"])})
         return windows
 
-    def popup(self, pid):
-        """The panel's popup: the app's visible window that is 362 pixels wide."""
+    def popup(self, pid, scale=1):
+        """The panel's popup: the app's visible window that is 362 pixels wide (at scale 1)."""
         for w in self.visible_windows(pid):
-            if w["width"] == 362:
+            if w["width"] == 362 * scale:
                 return w
         return None
+
+    def window(self, pid, name):
+        return next((w for w in self.visible_windows(pid) if w["name"] == name), None)
 
     def screenshot(self, name):
         path = os.path.join(ARTIFACTS, name)

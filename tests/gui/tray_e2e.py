@@ -11,6 +11,7 @@ Needs TARNWICK_TRAY (the binary) and TARNWICK_LISTENER (tests/support/listener.p
 import json
 import os
 import re
+import signal
 import shutil
 import subprocess
 import sys
@@ -18,6 +19,7 @@ import tempfile
 import time
 import unittest
 
+from accessible import Accessible, extents
 from desktop import (ARTIFACTS, HERE, LISTENER, TRAY, Servers, Session, TrayApp, alive,
                      listening_ports, set_root_background, wait_for)
 
@@ -48,6 +50,17 @@ class TrayTest(unittest.TestCase):
         app = TrayApp(self.session, self.home, self.servers.ports, **options)
         self.apps.append(app)
         return app
+
+    def stub_browser(self):
+        """A PATH whose xdg-open writes the address it was given, then its environment, to
+        the file returned along with it."""
+        stubs = os.path.join(self.home, "bin")
+        os.makedirs(stubs, exist_ok=True)
+        opened = os.path.join(self.home, "opened.env")
+        with open(os.path.join(stubs, "xdg-open"), "w") as f:
+            f.write(f'#!/bin/sh\n{{ echo "URL=$1"; env; }} > {opened}.part && mv {opened}.part {opened}\n')
+        os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
+        return stubs + ":" + os.environ["PATH"], opened
 
     def open_panel(self, app):
         """Left-clicks the icon and returns what the popup shows."""
@@ -99,22 +112,30 @@ class XEmbedTray(TrayTest):
 
     def test_count_drawn_into_the_icon(self):
         self.servers.start("one")
-        self.servers.start("two")
+        pid, _ = self.servers.start("two")
         app = self.start_app()
         app.wait_for_icon()
         found = self.session.click("find", app.pid).stdout
         window = re.search(r"XEmbed window (0x[0-9a-f]+)", found).group(1)
         image = os.path.join(ARTIFACTS, "icon-xembed.png")
 
-        def pill_pixels():
+        def centre():
+            # The middle of the icon, in white ink on the badge: the count's digits.
             self.session.run("import", "-window", window, image)
-            # Dark pixels in the bottom-right quarter: the count's pill.
-            out = self.session.run("convert", image, "-gravity", "southeast", "-crop", "50%x50%+0+0",
-                                   "-colorspace", "gray", "-threshold", "25%", "-negate",
-                                   "-format", "%[fx:mean]", "info:").stdout
-            return float(out or 0) > 0.1
+            return self.session.run("convert", image, "-gravity", "center", "-crop", "60%x60%+0+0",
+                                    "-colorspace", "gray", "-threshold", "80%", "-compress", "none",
+                                    "pbm:-").stdout
 
-        wait_for("the count in the icon", pill_pixels, timeout=15)
+        seen = []
+
+        def digits_drawn():
+            seen.append(centre())
+            return seen[-1].split("\n", 2)[-1].count("1") > 3
+
+        wait_for("ink in the icon", digits_drawn, timeout=15)
+        # One server fewer: the digits change, where a symbol would stay as it was.
+        os.kill(pid, signal.SIGKILL)
+        wait_for("the count to change", lambda: centre() != seen[-1], timeout=15)
 
     def test_stop_from_the_row(self):
         pid, port = self.servers.start("forgotten")
@@ -140,14 +161,9 @@ class XEmbedTray(TrayTest):
 
     def test_programs_it_starts_get_the_users_environment(self):
         # Under Wayland the app picks X11 for itself; the browser it starts must not inherit that.
-        stubs = os.path.join(self.home, "bin")
-        os.makedirs(stubs)
-        opened = os.path.join(self.home, "opened.env")
-        with open(os.path.join(stubs, "xdg-open"), "w") as f:
-            f.write(f'#!/bin/sh\n{{ echo "URL=$1"; env; }} > {opened}\n')
-        os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
+        path, opened = self.stub_browser()
         _, port = self.servers.start("web")
-        app = self.start_app(env={"PATH": stubs + ":" + os.environ["PATH"],
+        app = self.start_app(env={"PATH": path,
                                   "WAYLAND_DISPLAY": "wayland-tarnwick-test",
                                   "QT_QPA_PLATFORM": None})
         app.wait_for_icon()
@@ -159,12 +175,140 @@ class XEmbedTray(TrayTest):
         self.session.run("xdotool", "mousemove", "--sync", str(x + 60), str(y + height // 2),
                          "click", "1")
         wait_for("the browser to be started", lambda: os.path.exists(opened))
-        time.sleep(0.2)
         with open(opened) as f:
             environment = f.read().splitlines()
         self.assertIn(f"URL=http://localhost:{port}", environment)
         self.assertIn("WAYLAND_DISPLAY=wayland-tarnwick-test", environment)
         self.assertFalse([line for line in environment if line.startswith("QT_QPA_PLATFORM=")])
+
+
+class Panel(TrayTest):
+    """The panel on a small screen at a large scale, from the keyboard alone, and as a screen
+    reader reads it."""
+    HOST = "trayer"
+    SCREEN = (1280, 800)
+
+    def setUp(self):
+        super().setUp()
+        os.environ.update(self.session.env)  # AT-SPI read from this process, on the session's bus
+        self.readers = []
+
+    def tearDown(self):
+        for reader in self.readers:
+            reader.close()
+        super().tearDown()
+
+    def reader(self, app):
+        reader = Accessible(app.pid)
+        self.readers.append(reader)
+        return reader
+
+    def assertOnScreen(self, what, x, y, width, height):
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= self.SCREEN[0]
+                        and y + height <= self.SCREEN[1], f"{what} at {x},{y} {width}x{height}")
+
+    def test_fits_a_small_screen_at_scale_two(self):
+        for n in range(8):
+            self.servers.start(f"site{n}")
+        app = self.start_app(seen_welcome=False, env={"QT_SCALE_FACTOR": "2"})
+        reader = self.reader(app)
+
+        welcome = wait_for("the welcome window",
+                           lambda: self.session.window(app.pid, "Welcome to Tarnwick"))
+        self.assertOnScreen("the welcome window", welcome["x"], welcome["y"], welcome["width"],
+                            welcome["height"])
+        self.session.screenshot("welcome-scale-2.png")
+        done = reader.wait_named("Get Started", "push button")
+        self.assertOnScreen("its button", *extents(done))
+        Accessible.do(done, "press")
+        wait_for("the welcome window to close",
+                 lambda: not self.session.window(app.pid, "Welcome to Tarnwick"))
+
+        app.wait_for_icon()
+        found = self.session.click("find", app.pid).stdout
+        icon = re.search(r"icon at (\d+),(\d+)", found)
+        self.session.click("left", app.pid)
+        wait_for("the panel", lambda: self.session.popup(app.pid, scale=2))
+        wait_for("its rows", lambda: reader.find(
+            lambda a: a.getRoleName() == "list item" and a.name.startswith("site7,")), timeout=30)
+        last = []
+
+        def settled():  # the same place and size twice in a row: it has done growing
+            last.append(self.session.popup(app.pid, scale=2))
+            return len(last) > 1 and last[-1] == last[-2] and last[-1]
+
+        popup = wait_for("the panel to settle", settled, interval=0.3)
+        self.session.screenshot("panel-scale-2.png")
+        self.assertOnScreen("the panel", popup["x"], popup["y"], popup["width"], popup["height"])
+        # It hangs from the bar, under the icon, rather than over it.
+        self.assertGreaterEqual(popup["y"], int(icon.group(2)))
+        self.assertLessEqual(popup["x"], int(icon.group(1)))
+        for name in ("Settings…", "Quit Tarnwick"):
+            self.assertOnScreen(name, *extents(reader.wait_named(name)))
+
+        self.session.run("xdotool", "key", "ctrl+comma")
+        settings = wait_for("the settings window",
+                            lambda: self.session.window(app.pid, "Tarnwick Settings"))
+        self.session.screenshot("settings-scale-2.png")
+        self.assertOnScreen("the settings window", settings["x"], settings["y"],
+                            settings["width"], settings["height"])
+
+    def test_keyboard_alone_and_what_a_screen_reader_reads(self):
+        path, opened = self.stub_browser()
+        self.servers.start("alpha")
+        _, beta = self.servers.start("beta")
+        app = self.start_app(env={"PATH": path})
+        reader = self.reader(app)
+        app.wait_for_icon()
+        self.session.click("left", app.pid)
+        wait_for("the panel", lambda: self.session.popup(app.pid))
+
+        def rows():
+            found = reader.find(lambda a: a.getRoleName() == "list item")
+            for row in found:
+                row.clear_cache()  # states as they are now, not as first read
+            return {row.name.split(",")[0]: row for row in found}
+
+        def focused():
+            return [name for name, row in rows().items()
+                    if row.getState().contains(pyatspi().STATE_FOCUSED)]
+
+        # A window holding a list of servers, each with its actions; the first one focused.
+        # (Qt gives a top-level window the role "frame".)
+        window = wait_for("the panel's window", lambda: next(
+            (w for w in reader.windows() if w.getRoleName() in ("frame", "window")), None))
+        shown = wait_for("both rows", lambda: (lambda r: len(r) == 2 and r)(rows()), timeout=30)
+        self.assertTrue(reader.find(lambda a: a.getRoleName() == "list", within=window))
+        for name in ("alpha", "beta"):
+            action = shown[name].queryAction()
+            offered = [action.getName(i) for i in range(action.nActions)]
+            self.assertEqual(offered[:2], ["Open", "Stop"], offered)
+            self.assertIn("ShowMenu", offered)
+        first, second = sorted(shown, key=lambda name: extents(shown[name])[1])
+        wait_for("the first row to have focus", lambda: focused() == [first])
+        chip = reader.wait_named(f"Port {beta}", "push button")
+        self.assertTrue(chip.description.startswith("Opens"), chip.description)
+
+        # Typing filters; Return opens what is left; Escape empties the filter, then closes.
+        self.session.run("xdotool", "type", "--delay", "40", "bet")
+        wait_for("the list to filter", lambda: set(rows()) == {"beta"})
+        self.session.screenshot("panel-filtered.png")
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the filter to empty", lambda: set(rows()) == {"alpha", "beta"})
+        # From the filter field, Down goes into the list, and on along it.
+        self.session.run("xdotool", "key", "Down")
+        wait_for("the first row to have focus again", lambda: focused() == [first])
+        if first == "alpha":
+            self.session.run("xdotool", "key", "Down")
+        wait_for("beta to have focus", lambda: focused() == ["beta"])
+        self.session.screenshot("panel-keyboard-focus.png")
+        self.session.run("xdotool", "key", "Return")
+        wait_for("the browser", lambda: os.path.exists(opened))
+        with open(opened) as f:
+            self.assertEqual(f.readline().strip(), f"URL=http://localhost:{beta}")
+        if self.session.popup(app.pid):
+            self.session.run("xdotool", "key", "Escape")
+        wait_for("the panel to close", lambda: not self.session.popup(app.pid))
 
 
 class StatusNotifierTray(TrayTest):
@@ -313,6 +457,11 @@ class Screenshot(TrayTest):
         finally:
             bar.terminate()
             bar.wait(timeout=10)
+
+
+def pyatspi():
+    import accessible
+    return accessible.pyatspi
 
 
 if __name__ == "__main__":

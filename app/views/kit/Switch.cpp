@@ -2,13 +2,12 @@
 
 #include "Tint.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 
 namespace tarnwick {
 
-Switch::Switch(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+Switch::Switch(const QString& name, QWidget* parent) : KeyboardButton(parent, false) {
     setCheckable(true);
     setAccessibleName(name);
     setText(name); // what screen readers read; the label beside it is what users see
@@ -37,16 +36,6 @@ void Switch::nextCheckState() {
     slide();
 }
 
-void Switch::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    if (ring_.focusIn(event)) update();
-}
-
-void Switch::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    if (ring_.focusOut()) update();
-}
-
 void Switch::slide() {
     auto* animation = new QPropertyAnimation(this, "position", this);
     animation->setDuration(120);
@@ -69,7 +58,7 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    ring_.paint(painter, QRectF(rect()), height() / 2.0, palette());
+    focusRing().paint(painter, QRectF(rect()), height() / 2.0, palette());
     const qreal knob = track.height() - 4;
     const qreal x = track.left() + 2 + (track.width() - knob - 4) * position_;
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));

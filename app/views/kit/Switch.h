@@ -1,14 +1,12 @@
 #pragma once
 
-#include "FocusRing.h"
-
-#include <QAbstractButton>
+#include "KeyboardButton.h"
 
 namespace tarnwick {
 
 // An on/off switch: a checkable button drawn as a sliding knob in a pill, the accent colour when
 // on. Its accessible name is the setting it controls.
-class Switch final : public QAbstractButton {
+class Switch final : public KeyboardButton {
     Q_OBJECT
     Q_PROPERTY(qreal position READ position WRITE setPosition)
 public:
@@ -24,13 +22,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void checkStateSet() override;
     void nextCheckState() override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void slide();
-
-    FocusRing ring_;
 
     qreal position_ = 0; // 0 off, 1 on
 };

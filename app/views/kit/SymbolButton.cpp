@@ -2,15 +2,13 @@
 
 #include "Symbols.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
 
 SymbolButton::SymbolButton(QString symbol, int symbolSize, int width, std::function<QColor()> color,
                            const QString& label, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)), symbolSize_(symbolSize), width_(width),
+    : KeyboardButton(parent), symbol_(std::move(symbol)), symbolSize_(symbolSize), width_(width),
       color_(std::move(color)) {
     setLabel(label);
     setFocusPolicy(Qt::TabFocus);
@@ -33,24 +31,6 @@ void SymbolButton::setOpacity(qreal opacity) {
     update();
 }
 
-void SymbolButton::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    if (ring_.focusIn(event)) update();
-}
-
-void SymbolButton::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    if (ring_.focusOut()) update();
-}
-
-void SymbolButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 QSize SymbolButton::sizeHint() const {
     return {width_, qMax(symbolSize_ + 2, 18)};
 }
@@ -65,7 +45,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
                        symbolSize_);
     painter.drawPixmap(target, pixmap);
     painter.setOpacity(1);
-    ring_.paint(painter, QRectF(rect()), 4, palette());
+    focusRing().paint(painter, QRectF(rect()), 4, palette());
 }
 
 } // namespace tarnwick

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "FocusRing.h"
+#include "KeyboardButton.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <functional>
 
@@ -10,7 +9,7 @@ namespace tarnwick {
 
 // A borderless button that shows only a symbol. Its tooltip is also its accessible name, so
 // screen readers and desktop automation can find it. Its opacity can be animated.
-class SymbolButton final : public QAbstractButton {
+class SymbolButton final : public KeyboardButton {
     Q_OBJECT
     Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 public:
@@ -27,12 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    FocusRing ring_;
     QString symbol_;
     int symbolSize_;
     int width_;

@@ -47,11 +47,14 @@ QColor Tint::readable(const QColor& foreground, const QColor& background, double
     if (contrast(shown, bg) >= minimum) return shown;
     const QColor extreme =
         contrast(Qt::black, bg) > contrast(Qt::white, bg) ? Qt::black : Qt::white;
+    // Moved a little past the line: small text is anti-aliased, and its thin strokes never
+    // quite reach their full colour.
+    const double target = std::min(minimum * 1.08, contrast(extreme, bg));
     double low = 0;
     double high = 1;
     for (int step = 0; step < 16; ++step) {
         const double t = (low + high) / 2;
-        (contrast(mix(shown, extreme, t), bg) >= minimum ? high : low) = t;
+        (contrast(mix(shown, extreme, t), bg) >= target ? high : low) = t;
     }
     return mix(shown, extreme, high);
 }

@@ -311,6 +311,10 @@ void PanelView::rebuild() {
             wanted.end())
         focusRow(std::min<std::size_t>(static_cast<std::size_t>(focusedAt), rows().size() - 1),
                  Qt::OtherFocusReason);
+    // Opened before the first scan came in: the keyboard waited on Settings for want of rows.
+    if (focusWaits_ && !rows().empty() && focused == footer_->settingsButton())
+        focusRow(0, Qt::OtherFocusReason);
+    if (!rows().empty()) focusWaits_ = false;
     fitListHeight();
     scheduleHoverSync();
 }
@@ -330,8 +334,10 @@ void PanelView::focusInEvent(QFocusEvent* event) {
         focusRow(0, event->reason());
     else if (filter_->isVisible())
         filter_->setFocus(event->reason());
-    else
+    else {
         footer_->settingsButton()->setFocus(event->reason());
+        focusWaits_ = true;
+    }
 }
 
 void PanelView::keyPressEvent(QKeyEvent* event) {

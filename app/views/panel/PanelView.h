@@ -123,6 +123,7 @@ private:
     bool isHoverSyncPosted_ = false;
     bool isKeyboardDriven_ = false;
     bool hasBuilt_ = false;
+    bool focusWaits_ = false; // focus parked on Settings until the first rows come
     int rebuilds_ = 0;
 };
 

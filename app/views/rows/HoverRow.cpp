@@ -71,7 +71,10 @@ void HoverRow::syncHover() {
 }
 
 void HoverRow::enterEvent(QEnterEvent*) {
-    setLook(true, isCurrent_, isKeyboardDriven_);
+    // An enter that arrives late, after the rows scrolled on, must not mark a row the pointer
+    // is no longer over.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        setLook(true, isCurrent_, isKeyboardDriven_);
 }
 
 void HoverRow::leaveEvent(QEvent*) {

@@ -3,8 +3,6 @@
 #include "Fonts.h"
 #include "Tint.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarnwick {
@@ -15,7 +13,7 @@ constexpr int verticalInset = 2;
 } // namespace
 
 PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
-    : QAbstractButton(parent), port_(port), isMain_(isMain) {
+    : KeyboardButton(parent), port_(port), isMain_(isMain) {
     setText(QStringLiteral(":%1").arg(port));
     setAccessibleName(QStringLiteral("Port %1").arg(port));
     setFont(Fonts::sized(11.5, QFont::DemiBold, true));
@@ -41,24 +39,6 @@ QSize PortChip::sizeHint() const {
             metrics.height() + 2 * verticalInset};
 }
 
-void PortChip::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    if (ring_.focusIn(event)) update();
-}
-
-void PortChip::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    if (ring_.focusOut()) update();
-}
-
-void PortChip::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void PortChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -69,7 +49,7 @@ void PortChip::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    ring_.paint(painter, QRectF(rect()), height() / 2.0, palette());
+    focusRing().paint(painter, QRectF(rect()), height() / 2.0, palette());
     painter.setPen(isMain_ ? Tint::accentText(palette()) : Tint::secondary(palette()));
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "FocusRing.h"
+#include "KeyboardButton.h"
 
-#include <QAbstractButton>
 #include <cstdint>
 
 namespace tarnwick {
 
 // One port of a row as a small capsule, ":8080"; the main port is drawn in the accent colour.
 // A click opens that port.
-class PortChip final : public QAbstractButton {
+class PortChip final : public KeyboardButton {
     Q_OBJECT
 public:
     PortChip(std::uint16_t port, bool isMain, QWidget* parent = nullptr);
@@ -23,12 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    FocusRing ring_;
     std::uint16_t port_;
     bool isMain_;
 };

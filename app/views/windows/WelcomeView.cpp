@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "Brand.h"
 #include "FeatureRow.h"
+#include "FittingScrollArea.h"
 #include "Fonts.h"
 #include "LaunchAtLogin.h"
 #include "SecondaryLabel.h"
@@ -37,7 +38,6 @@ void addCentred(QVBoxLayout* layout, QWidget* widget, int width) {
 WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()> onDone,
                          bool launchAtLogin, QWidget* parent)
     : QWidget(parent) {
-    setFixedSize(side, side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -102,7 +102,10 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     connect(launch_, &QCheckBox::toggled, this, &WelcomeView::launchChanged);
     content->addWidget(launch_, 0, Qt::AlignHCenter);
     content->addStretch(1);
-    layout->addWidget(column, 1);
+    // On a screen too small for the whole window the introduction scrolls; the buttons stay.
+    auto* scroll = new FittingScrollArea(column, this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll, 1);
 
     bar_ = new QWidget(this);
     auto* bar = new QHBoxLayout(bar_);
@@ -152,9 +155,12 @@ QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<vo
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new WelcomeView(std::move(onOpenPanel), std::move(onDone), launchAtLogin, window);
     layout->addWidget(view);
-    window->setFixedSize(side, side);
     view->startButton()->setFocus();
     return window;
+}
+
+QSize WelcomeView::sizeHint() const {
+    return {side, side};
 }
 
 void WelcomeView::launchChanged(bool on) {

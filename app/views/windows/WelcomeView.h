@@ -18,14 +18,16 @@ public:
     WelcomeView(std::function<void()> onOpenPanel, std::function<void()> onDone, bool launchAtLogin,
                 QWidget* parent = nullptr);
 
-    // The "Welcome to Tarnwick" window around a new view: 600 × 600, not resizable, no
-    // minimise button, "Get Started" on Return.
+    // The "Welcome to Tarnwick" window around a new view: 600 × 600 (less on a smaller
+    // screen, where the introduction scrolls above the buttons), not resizable, no minimise
+    // button, "Get Started" on Return.
     static QWidget* window(std::function<void()> onOpenPanel, std::function<void()> onDone,
                            bool launchAtLogin);
 
     QCheckBox* launchBox() const { return launch_; }
     QPushButton* openButton() const { return open_; }
     QPushButton* startButton() const { return start_; }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -36,16 +36,17 @@ void WindowController::show() {
         window_ = makeWindow_();
         window_->setAttribute(Qt::WA_DeleteOnClose);
         addWindowShortcuts(window_, shortcuts_);
-        window_->adjustSize();
         auto* screen = screen_ ? screen_() : nullptr;
         if (!screen) screen = QGuiApplication::primaryScreen();
         if (screen) {
             const auto available = screen->availableGeometry();
             // Not resizable: its natural size, or what the screen leaves, where it scrolls.
-            window_->setFixedSize(fitting(window_->size(), available));
+            window_->setFixedSize(fitting(window_->sizeHint(), available));
             auto frame = window_->frameGeometry();
             frame.moveCenter(available.center());
             window_->move(frame.topLeft());
+        } else {
+            window_->adjustSize();
         }
     }
     window_->show();

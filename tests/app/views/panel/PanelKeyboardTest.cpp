@@ -240,6 +240,16 @@ private slots:
         QCOMPARE(focused(), panel->rows()[1]); // the row that took its place
     }
 
+    void rowsThatComeAfterOpeningTakeTheKeyboard() {
+        // Opened before anything was found: the keyboard waits on Settings, then moves to
+        // the first row when one comes, rather than staying where no one put it.
+        scan({});
+        panel->setFocus(Qt::PopupFocusReason);
+        QTRY_COMPARE(focused(), panel->footer()->settingsButton());
+        scan({named(first, 3000, "shop")});
+        QTRY_COMPARE(focused(), panel->rows().front());
+    }
+
     void screenReadersSeeAListOfItemsWithActions() {
         auto* list = QAccessible::queryAccessibleInterface(panel->rows()[0]->parentWidget());
         QCOMPARE(list->role(), QAccessible::List);

@@ -2,10 +2,13 @@
 
 #include "LaunchAtLogin.h"
 #include "TemporaryDirectory.h"
+#include "WindowController.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace tarnwick;
@@ -24,18 +27,29 @@ private slots:
 
     void windowAndItsButtons() {
         int opened = 0, done = 0;
-        std::unique_ptr<QWidget> window(
-            WelcomeView::window([&] { ++opened; }, [&] { ++done; }, false));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->size(), QSize(600, 600));
+        WindowController controller(
+            [&] { return WelcomeView::window([&] { ++opened; }, [&] { ++done; }, false); });
+        controller.show();
+        auto* window = controller.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // 600 × 600 where the screen has room for it, never more than the screen has.
+        const auto available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window->size(), WindowController::fitting(QSize(600, 600), available));
+        QCOMPARE(WindowController::fitting(QSize(600, 600), QRect(0, 0, 1280, 800)),
+                 QSize(600, 600));
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(window->windowTitle(), QString("Welcome to Tarnwick"));
 
         auto* view = window->findChild<WelcomeView*>();
         QVERIFY(view->startButton()->isDefault());
-        QTest::keyClick(window.get(), Qt::Key_Return);
+        // On a small screen (1280 × 800 at twice the scale) the buttons stay in the window.
+        window->setFixedSize(WindowController::fitting(QSize(600, 600), QRect(0, 0, 640, 400)));
+        QApplication::processEvents();
+        for (auto* button : {view->openButton(), view->startButton()})
+            QVERIFY(window->rect().contains(
+                QRect(button->mapTo(window, QPoint(0, 0)), button->size())));
+        QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(done, 1);
         view->openButton()->click();
         QCOMPARE(opened, 1);
