@@ -176,6 +176,9 @@ def main():
     data = tempfile.TemporaryDirectory()
     desktop_entries(data.name, entries)
     os.environ["XDG_DATA_DIRS"] = f"{data.name}:/usr/local/share:/usr/share"
+    # The command line keeps its desktop index here between runs: a cache of this run's own.
+    cache = tempfile.TemporaryDirectory()
+    os.environ["XDG_CACHE_HOME"] = cache.name
     print(f"== {entries} desktop entries in {data.name}")
     for size in sizes:
         r = measure(build, size, rounds)
@@ -187,9 +190,11 @@ def main():
             print(f"  {name:15s} {ratio:6.3f}")
         f = r["refresh"]
         print(f"  refresh loop: {f['scanCpuMs']:.2f} ms CPU a scan, floor {f['floorCpuMs']:.2f} ms, "
-              f"ratio {f['ratio']:.3f}, {100 * f['coreShareAt5s']:.3f}% of a core at 5 s")
+              f"ratio {f['ratio']:.3f}; a refresh with no change {f['refreshCpuMs']:.2f} ms "
+              f"({f['refreshPerScan']:.3f} x a full scan, agree={f['agree']}), "
+              f"{100 * f['coreShareAt5s']:.3f}% of a core at 5 s")
         print(f"  tarnwick list peak RSS: {r['peakRssKiB'] / 1024:.1f} MiB")
-        ok &= r["agree"]
+        ok &= r["agree"] and f["agree"]
     if out:
         with open(out, "w") as f:
             json.dump(results, f, indent=2)

@@ -4,15 +4,15 @@ in the end-to-end tests), each against a floor measured in the same run:
 
 - start to icon: from starting tarnwick-tray until its icon is in the tray, against tray-floor
   (a Qt application that shows one icon and nothing else); medians of interleaved runs;
-- idle memory: resident set of tarnwick-tray after a minute with 20 servers running, against
-  tray-floor's;
+- idle memory: resident set of tarnwick-tray after a minute with the load running (300
+  processes of 100 descriptors, 20 of them servers, by default), against tray-floor's;
 - idle CPU: CPU time of tarnwick-tray over that minute with the panel closed, against the CPU
-  time of the 12 scans it runs in that minute (tarnwick-refresh-cost 12, same machine, same
-  servers);
+  time of 12 full scans, the scans it would run in that minute without its scan's memory
+  (tarnwick-refresh-cost 12, same machine, same load);
 - the panel's first paint and a refresh that changes nothing (tarnwick-panel-bench) on the
   same display.
 
-Usage: bench/tray.py BUILD_DIR [--rounds N] [--idle SECONDS] [--json FILE]
+Usage: bench/tray.py BUILD_DIR [--rounds N] [--idle SECONDS] [--load N:M:K] [--json FILE]
 """
 import argparse
 import json
@@ -95,6 +95,8 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--idle", type=float, default=60)
+    parser.add_argument("--load", default="300:100:20",
+                        help="PROCESSES:DESCRIPTORS:LISTENERS of tarnwick-load")
     parser.add_argument("--json")
     args = parser.parse_args()
     tray = os.path.join(args.build, "app", "tarnwick-tray")
@@ -110,7 +112,7 @@ def main():
     os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "tarnwick"), exist_ok=True)
     with open(os.path.join(env["XDG_CONFIG_HOME"], "tarnwick", "defaults.json"), "w") as f:
         json.dump({"hasSeenWelcome": True}, f)
-    servers = subprocess.Popen([load, "20", "8", "20"], stdin=subprocess.PIPE,
+    servers = subprocess.Popen([load] + args.load.split(":"), stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True)
     result = {}
     try:
@@ -126,7 +128,9 @@ def main():
 
         floor_process = start_to_icon(env, [floor])[1]
         _, app = start_to_icon(env, [tray])
-        time.sleep(5)  # first scan done, settled
+        # First scan done and settled; the minute from here holds the walk of every process
+        # that comes about 65 s after the first scan, as every minute of a running tray does.
+        time.sleep(8)
         before = cpu_ms(app.pid)
         time.sleep(args.idle)
         result["idleCpuMs"] = cpu_ms(app.pid) - before
@@ -139,9 +143,11 @@ def main():
         scans = int(args.idle / 5)
         cost = json.loads(subprocess.run([refresh, str(scans)], env=env, capture_output=True,
                                          text=True, check=True).stdout)
+        result["load"] = args.load
         result["scans"] = scans
         result["scansCpuMs"] = cost["scanCpuMs"] * scans
         result["idleCpuPerScansCpu"] = result["idleCpuMs"] / result["scansCpuMs"]
+        result["refreshCpuMs"] = cost["refreshCpuMs"]
         result["servers"] = cost["servers"]
 
         painted = subprocess.run([panel, "50"], env=env, capture_output=True, text=True,
@@ -161,8 +167,9 @@ def main():
     ratio = result["startToIconMs"] / result["floorStartToIconMs"]
     print(f"start to icon {result['startToIconMs']:.0f} ms (floor {result['floorStartToIconMs']:.0f} ms,"
           f" {ratio:.2f}x); idle RSS {result['idleRssMiB']:.1f} MiB (floor"
-          f" {result['floorRssMiB']:.1f} MiB); idle CPU {result['idleCpuMs']:.0f} ms over"
-          f" {args.idle:.0f} s = {result['idleCpuPerScansCpu']:.2f}x its {scans} scans"
+          f" {result['floorRssMiB']:.1f} MiB, +{result['idleRssMiB'] - result['floorRssMiB']:.1f});"
+          f" idle CPU {result['idleCpuMs']:.0f} ms over"
+          f" {args.idle:.0f} s = {result['idleCpuPerScansCpu']:.2f}x {scans} full scans"
           f" ({result['scansCpuMs']:.0f} ms); panel first paint"
           f" {result['panel']['firstPaintMs']:.1f} ms, idle refresh"
           f" {result['panel']['idleRefreshMs']:.2f} ms", file=sys.stderr)

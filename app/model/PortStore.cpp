@@ -6,7 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
-#include <iostream>
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
@@ -108,11 +108,12 @@ void PortStore::abandonScan() {
         scanLimit_.start(services_.scanLimit);
         return;
     }
+    // stdio, not iostreams: setting those up costs the program half a megabyte for its life.
     if (abandonedScans_++ == 0)
-        std::cerr << "tarnwick-tray: a scan did not finish within "
-                  << services_.scanLimit.count() / 1000.0
-                  << " s; it is left to end on its own and scans go on on a fresh worker\n"
-                  << std::flush;
+        std::fprintf(stderr,
+                     "tarnwick-tray: a scan did not finish within %g s; it is left to end on its "
+                     "own and scans go on on a fresh worker\n",
+                     static_cast<double>(services_.scanLimit.count()) / 1000.0);
     ++scanNumber_;
     abandonPool(scanPool_);
     scanPool_ = makeScanPool();

@@ -3,6 +3,7 @@
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/net/NetworkAddress.h"
+#include "tarnwick/scan/ListenerMemorySlot.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
 #include "tarnwick/stop/ServerStopper.h"
@@ -15,10 +16,16 @@ namespace tarnwick {
 PortStoreServices PortStoreServices::system() {
     // Shared by every engine exchange these services start, and kept alive by each of them.
     const auto cancellation = std::make_shared<Cancellation>();
+    // What each scan learned, for the next to start from: a refresh with nothing changed then
+    // costs a small part of a full scan. A scan left running when given up on keeps its own.
+    const auto memory = std::make_shared<ListenerMemorySlot>();
     return PortStoreServices{
         [] { return homeDirectory(); },
-        [cancellation](const std::string& home, bool containers) {
-            return ServerScanner::scan(home, containers, cancellation.get());
+        [cancellation, memory](const std::string& home, bool containers) {
+            auto lease = memory->take();
+            auto list = ServerScanner::scan(home, containers, cancellation.get(), &lease.memory);
+            memory->put(std::move(lease));
+            return list;
         },
         [] { return NetworkAddress::local(); },
         [] { return Timestamp(std::chrono::system_clock::now()); },

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -38,7 +39,8 @@ protected:
         arguments.insert(arguments.begin(), TARNWICK_CLI);
         ChildProcess::Options options;
         options.withErrors = true;
-        options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
+        options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                               "XDG_CACHE_HOME=" + home + "/.cache"};
         options.environment.insert(options.environment.end(), environment.begin(),
                                    environment.end());
         options.environment.insert(options.environment.end(), extraEnvironment.begin(),
@@ -645,6 +647,73 @@ TEST_F(CommandLine, DesktopAppsAreAppsByTheirEntries) {
     EXPECT_NE(run.output.find("Tarnwick never stops apps"), std::string::npos) << run.output;
     EXPECT_TRUE(ProcessReader::isAlive(chatter.pid()));
     EXPECT_TRUE(ProcessReader::isAlive(ollama.pid()));
+}
+
+TEST_F(CommandLine, ListKeepsTheDesktopIndexWhileItsDirectoriesStayTheSame) {
+    const auto program = home + "/programs/chatter/httpd";
+    std::filesystem::create_directories(home + "/programs/chatter");
+    std::filesystem::copy_file("/bin/busybox", program);
+    const auto applications = home + "/data/applications";
+    std::filesystem::create_directories(applications);
+    // Rewritten in place, the entry changes while its directory does not.
+    const auto name = [&](const std::string& text) {
+        std::ofstream(applications + "/chatter.desktop")
+            << "[Desktop Entry]\nType=Application\nName=" << text << "\nExec=" << program << "\n";
+    };
+    name("Chatter");
+    environment = {"XDG_DATA_HOME=" + home + "/data", "XDG_DATA_DIRS=" + home + "/system"};
+    const auto port = freePort();
+    ChildProcess chatter({program, "-f", "-p", "127.0.0.1:" + port, "-h", home});
+    const auto title = [&] {
+        const auto server = listedEventually(chatter.pid());
+        return server.is_null() ? std::string() : server.value("title", "");
+    };
+    // A directory changed moments ago is read every time, so the first run may save its read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(title(), "Chatter");
+    const auto cache = home + "/.cache/tarnwick/desktop-index";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    name("Renamed in place");
+    EXPECT_EQ(title(), "Chatter");
+
+    const auto damage = [&](const std::function<std::string(std::string)>& change) {
+        std::ifstream in(cache, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
+        std::ofstream(cache, std::ios::binary | std::ios::trunc) << change(bytes.str());
+    };
+    const struct {
+        const char* how;
+        std::function<std::string(std::string)> change;
+    } damages[] = {
+        {"cut short", [](std::string b) { return b.substr(0, b.size() / 2); }},
+        {"one byte changed",
+         [](std::string b) {
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 1);
+             return b;
+         }},
+        {"another file", [](std::string) { return std::string("[Desktop Entry]\n"); }},
+        {"empty", [](std::string) { return std::string(); }},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.how);
+        const auto renamed = std::string("Chatter, ") + d.how;
+        name(renamed);
+        damage(d.change);
+        EXPECT_EQ(title(), renamed); // read from the entries
+        name("Unseen");
+        EXPECT_EQ(title(), renamed); // and saved whole again
+    }
+
+    std::ofstream(applications + "/other.desktop") << "[Desktop Entry]\nName=Other\nExec=o\n";
+    EXPECT_EQ(title(), "Unseen");
+
+    // A cache that cannot be written changes nothing, and says nothing.
+    const auto run = tarnwick({"list", "--all", "--json"}, {"XDG_CACHE_HOME=/dev/null"});
+    EXPECT_EQ(run.status, 0);
+    const auto list = nlohmann::json::parse(run.output, nullptr, false);
+    EXPECT_EQ(entry(list, chatter.pid()).value("title", ""), "Unseen") << run.output;
 }
 
 TEST_F(CommandLine, NeverStopsTheProcessesItRunsUnder) {

@@ -73,11 +73,17 @@ std::string environment(const char* name) {
 
 DesktopIndex DesktopIndex::load(const std::vector<std::string>& directories,
                                 std::string_view searchPath, std::vector<std::string>* visited) {
+    return DesktopIndex(readItems(directories, searchPath, visited));
+}
+
+std::vector<DesktopIndex::Item> DesktopIndex::readItems(const std::vector<std::string>& directories,
+                                                        std::string_view searchPath,
+                                                        std::vector<std::string>* visited) {
     ProgramResolver resolve(searchPath);
     std::vector<Item> items;
     for (const auto& directory : directories)
         readDirectory(directory, "", 0, resolve, items, visited);
-    return DesktopIndex(std::move(items));
+    return items;
 }
 
 std::vector<std::string> DesktopIndex::directories(const std::string& home) {

@@ -1,5 +1,6 @@
 #include "tarnwick/naming/Utf8.h"
 
+#include <algorithm>
 #include <utf8proc.h>
 
 namespace tarnwick::Utf8 {
@@ -11,7 +12,10 @@ struct Step {
     utf8proc_ssize_t length; // bytes consumed; negative when the sequence is invalid
 };
 
+// ASCII, nearly all the text there is, never reaches utf8proc: its tables are large, and a
+// program that touched them keeps them resident.
 Step next(std::string_view text, std::size_t at) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) return {text[at], 1};
     utf8proc_int32_t cp = 0;
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at);
     const auto n = utf8proc_iterate(p, static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
@@ -19,6 +23,7 @@ Step next(std::string_view text, std::size_t at) {
 }
 
 bool isLetter(utf8proc_int32_t cp) {
+    if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
     switch (utf8proc_category(cp)) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
@@ -32,6 +37,7 @@ bool isLetter(utf8proc_int32_t cp) {
 }
 
 bool isNumber(utf8proc_int32_t cp) {
+    if (cp < 0x80) return cp >= '0' && cp <= '9';
     switch (utf8proc_category(cp)) {
     case UTF8PROC_CATEGORY_ND:
     case UTF8PROC_CATEGORY_NL:
@@ -78,6 +84,15 @@ std::string repair(std::string_view bytes) {
 }
 
 std::size_t characterCount(std::string_view text) {
+    // ASCII breaks between every two characters but a CR and its LF.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::size_t pairs = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+             at = text.find("\r\n", at + 2))
+            ++pairs;
+        return text.size() - pairs;
+    }
     std::size_t count = 0;
     utf8proc_int32_t previous = -1;
     utf8proc_int32_t state = 0;
@@ -117,6 +132,12 @@ std::string lowercased(std::string_view text) {
     while (at < text.size()) {
         auto step = next(text, at);
         if (step.length <= 0) step = {0xFFFD, 1};
+        if (step.codepoint < 0x80) {
+            const auto c = static_cast<char>(step.codepoint);
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            ++at;
+            continue;
+        }
         utf8proc_uint8_t buffer[4];
         const auto n = utf8proc_encode_char(utf8proc_tolower(step.codepoint), buffer);
         out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));

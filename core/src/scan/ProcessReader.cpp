@@ -208,6 +208,12 @@ std::optional<pid_t> parent(pid_t pid, const ProcRoot& root) {
     return stat ? std::optional<pid_t>(stat->parentPID) : std::nullopt;
 }
 
+std::optional<unsigned long long> startTicks(pid_t pid, const ProcRoot& root) {
+    if (pid <= 0) return std::nullopt;
+    const auto stat = readStat(pid, root);
+    return stat ? std::optional(stat->startTicks) : std::nullopt;
+}
+
 std::vector<pid_t> tree(pid_t pid, const ProcRoot& root) {
     std::unordered_set<pid_t> seen;
     std::vector<pid_t> out;

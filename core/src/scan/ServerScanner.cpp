@@ -1,6 +1,7 @@
 #include "tarnwick/scan/ServerScanner.h"
 
 #include "tarnwick/engines/DockerClient.h"
+#include "tarnwick/scan/IncrementalScanner.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 
@@ -16,13 +17,16 @@ void sortByPort(std::vector<Server>& servers) {
     });
 }
 
-std::vector<Server> scan(const std::string& home, bool containers,
-                         const Cancellation* cancellation) {
+std::vector<Server> scan(const std::string& home, bool containers, const Cancellation* cancellation,
+                         ListenerMemory* memory) {
     const auto apps = DesktopIndex::current();
     // One socket table serves both the listeners and the engines' reachability.
     auto listening = SocketTables::listening();
-    auto list = servers(ListenerScanner::scan(::getuid(), listening), home, ::getpid(),
-                        ProcRoot::system(), Describer::fileExists, *apps);
+    const auto listeners = memory ? IncrementalScanner::scan(::getuid(), listening, *memory,
+                                                             std::chrono::steady_clock::now())
+                                  : ListenerScanner::scan(::getuid(), listening);
+    auto list =
+        servers(listeners, home, ::getpid(), ProcRoot::system(), Describer::fileExists, *apps);
     if (!containers) return withEngines(std::move(list), {});
     return withEngines(std::move(list),
                        DockerClient::engines(DockerClient::socketPaths(home), cancellation),

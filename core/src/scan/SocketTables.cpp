@@ -8,6 +8,7 @@
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,13 +27,16 @@ void add(SocketTable& table, std::uint64_t inode, std::uint16_t port, bool ipv4O
 
 // Reads every message of one dump; false when the kernel answered with an error.
 bool readDump(int fd, int family, SocketTable& table) {
-    alignas(nlmsghdr) static thread_local std::array<char, 64 * 1024> buffer;
+    // On the heap for the dump only: a thread_local buffer would be set up, and kept resident,
+    // in every thread of the program that links this, scanning or not.
+    constexpr std::size_t size = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
     for (;;) {
-        const auto n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        const auto n = ::recv(fd, buffer.get(), size, 0);
         if (n < 0) return false;
         if (n == 0) return true;
         auto length = static_cast<unsigned>(n);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, length);
+        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.get()); NLMSG_OK(h, length);
              h = NLMSG_NEXT(h, length)) {
             if (h->nlmsg_type == NLMSG_DONE) return true;
             if (h->nlmsg_type == NLMSG_ERROR) return false;

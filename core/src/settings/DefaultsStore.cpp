@@ -4,16 +4,20 @@
 #include "tarnwick/naming/HomeDirectory.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <utility>
 
 namespace tarnwick {
 
 DefaultsStore::DefaultsStore(std::string path, Report report)
     : path_(std::move(path)), report_(std::move(report)) {
-    if (!report_) report_ = [](const std::string& message) { std::cerr << message << std::flush; };
+    // stdio, not iostreams: setting those up costs a program half a megabyte for its life.
+    if (!report_)
+        report_ = [](const std::string& message) {
+            std::fwrite(message.data(), 1, message.size(), stderr);
+        };
     auto contents = DefaultsFile::read(path_);
     if (contents.state == DefaultsFile::State::Object) object_ = std::move(contents.object);
     if (contents.state == DefaultsFile::State::Unreadable) cannotRead(contents.problem);

@@ -230,6 +230,7 @@ TEST(DesktopIndex, CurrentIsReadAgainOnlyWhenADirectoryChanges) {
     const auto root = temporary.path();
     ScopedVariable dataHome("XDG_DATA_HOME", root + "/home");
     ScopedVariable dataDirs("XDG_DATA_DIRS", root + "/share");
+    ScopedVariable cacheHome("XDG_CACHE_HOME", root + "/cache");
     fs::create_directories(root + "/share/applications/sub");
     write(root + "/share/applications/a.desktop", "[Desktop Entry]\nName=A\nExec=a\n");
 

@@ -23,6 +23,8 @@ TEST(Utf8, RepairReplacesOnlyInvalidSequences) {
 
 TEST(Utf8, CharacterCountsAndProperties) {
     EXPECT_EQ(Utf8::characterCount("abc"), 3u);
+    EXPECT_EQ(Utf8::characterCount("a\r\nb\n\r"), 5u); // CR LF is one, LF CR two
+    EXPECT_EQ(Utf8::characterCount("\r\n\xC3\xA9\r\n"), 3u);
     EXPECT_EQ(Utf8::characterCount("\xC3\xA9t\xC3\xA9"), 3u);
     EXPECT_EQ(Utf8::characterCount("e\xCC\x81"), 1u); // e + combining acute is one character
     EXPECT_TRUE(Utf8::startsWithLetter("\xC3\xA9t\xC3\xA9"));
@@ -32,4 +34,9 @@ TEST(Utf8, CharacterCountsAndProperties) {
     EXPECT_TRUE(Utf8::isNumbersAndDots("\xD9\xA1\xD9\xA2")); // Arabic-Indic 12
     EXPECT_FALSE(Utf8::isNumbersAndDots("3-config"));
     EXPECT_EQ(Utf8::lowercased("PyThOn"), "python");
+    EXPECT_EQ(Utf8::lowercased("\xC3\x89T\xC3\x89 @[`{"), "\xC3\xA9t\xC3\xA9 @[`{");
+    EXPECT_FALSE(Utf8::startsWithLetter("@x"));
+    EXPECT_FALSE(Utf8::startsWithLetter("[x"));
+    EXPECT_FALSE(Utf8::isNumbersAndDots("3/"));
+    EXPECT_FALSE(Utf8::isNumbersAndDots("3:"));
 }

@@ -19,6 +19,7 @@ public:
     struct Item {
         DesktopEntry entry;
         std::vector<std::string> executables;
+        bool operator==(const Item&) const = default;
     };
 
     DesktopIndex() = default;
@@ -33,13 +34,19 @@ public:
     static DesktopIndex load(const std::vector<std::string>& directories,
                              std::string_view searchPath,
                              std::vector<std::string>* visited = nullptr);
+    // The items load builds its index of.
+    static std::vector<Item> readItems(const std::vector<std::string>& directories,
+                                       std::string_view searchPath,
+                                       std::vector<std::string>* visited = nullptr);
 
     // The applications directories of this user: $XDG_DATA_HOME's, then each of $XDG_DATA_DIRS',
     // then the flatpak and snap export directories when those variables leave them out.
     static std::vector<std::string> directories(const std::string& home);
 
     // The index of this user's directories, read on first use and read again only when one of
-    // the directories read (or $PATH) changed since. Safe to call from any thread.
+    // the directories read, $PATH or one of its directories changed since. On first use it comes
+    // from the user's cache when the snapshot there is current, and is saved there when read.
+    // Safe to call from any thread.
     static std::shared_ptr<const DesktopIndex> current();
 
     // The entry whose TryExec or Exec program is this executable.

@@ -30,6 +30,10 @@ std::optional<std::uint32_t> effectiveUser(pid_t pid, const ProcRoot& root = Pro
 // The parent pid from /proc/PID/stat alone; absent when the process is gone.
 std::optional<pid_t> parent(pid_t pid, const ProcRoot& root = ProcRoot::system());
 
+// The start time in clock ticks after boot, /proc/PID/stat field 22: with the pid, it tells one
+// process from a later one that was given the same pid. Absent when the process is gone.
+std::optional<unsigned long long> startTicks(pid_t pid, const ProcRoot& root = ProcRoot::system());
+
 // The direct children, in the kernel's order.
 std::vector<pid_t> children(pid_t pid, const ProcRoot& root = ProcRoot::system());
 

@@ -7,6 +7,7 @@
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/scan/Listener.h"
+#include "tarnwick/scan/ListenerMemory.h"
 #include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/SocketTable.h"
 
@@ -20,9 +21,12 @@ namespace tarnwick::ServerScanner {
 // Every server of the current user, sorted by main port then pid, an engine's helpers as one row.
 // With containers, the local engines' running containers hang under the servers that publish their
 // ports, and an engine whose ports no process of the user holds gets a row of its own. A
-// cancellation ends the engine exchanges at once.
+// cancellation ends the engine exchanges at once. With a memory, IncrementalScanner finds the
+// listeners from what the memory holds and leaves in it what this scan learned; the servers are
+// the same.
 std::vector<Server> scan(const std::string& home, bool containers,
-                         const Cancellation* cancellation = nullptr);
+                         const Cancellation* cancellation = nullptr,
+                         ListenerMemory* memory = nullptr);
 
 // The servers of a flat listener list: grouped by pid, each process read once and classified
 // with the installed desktop applications, the own process and system processes left out,

@@ -1,0 +1,104 @@
+#include "tarnwick/scan/IncrementalScanner.h"
+
+#include "SocketDescriptors.h"
+#include "UserProcesses.h"
+#include "tarnwick/scan/ProcessReader.h"
+
+#include <algorithm>
+
+namespace tarnwick::IncrementalScanner {
+
+namespace {
+
+using Holdings = std::vector<ListenerMemory::Holding>;
+
+struct Seen {
+    pid_t pid = 0;
+    std::optional<unsigned long long> startTicks; // absent: gone, or its stat unreadable
+    bool walked = false;
+    Holdings holdings;
+};
+
+// The remembered descriptors, each confirmed with one readlink; absent when one no longer refers
+// to its socket (closed, or reused for another file), as the process may hold it elsewhere now.
+std::optional<Holdings> confirmed(pid_t pid, const Holdings& remembered, const SocketTable& table,
+                                  const ProcRoot& root) {
+    Holdings holdings;
+    for (const auto& holding : remembered) {
+        if (SocketDescriptors::inode(pid, holding.descriptor, root) != holding.inode)
+            return std::nullopt;
+        if (table.contains(holding.inode)) holdings.push_back(holding);
+    }
+    return holdings;
+}
+
+} // namespace
+
+std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, ListenerMemory& memory,
+                           std::chrono::steady_clock::time_point now, const ProcRoot& root) {
+    const bool usable = memory.uid == uid && memory.walkedAll && now >= *memory.walkedAll &&
+                        now - *memory.walkedAll <= fullWalkInterval;
+
+    std::vector<Seen> seen;
+    for (const auto pid : UserProcesses::candidates(uid, root)) {
+        Seen process{pid, ProcessReader::startTicks(pid, root), false, {}};
+        const auto known =
+            usable && process.startTicks ? memory.processes.find(pid) : memory.processes.end();
+        if (known != memory.processes.end() && known->second.startTicks == *process.startTicks) {
+            auto holdings = confirmed(pid, known->second.holdings, table, root);
+            process.walked = !holdings;
+            if (holdings) process.holdings = std::move(*holdings);
+        } else {
+            process.walked = true;
+        }
+        if (process.walked) process.holdings = SocketDescriptors::listening(pid, table, root);
+        seen.push_back(std::move(process));
+    }
+
+    std::unordered_set<std::uint64_t> held;
+    for (const auto& process : seen)
+        for (const auto& holding : process.holdings)
+            held.insert(holding.inode);
+    const bool accounted =
+        usable && std::all_of(table.begin(), table.end(), [&](const auto& socket) {
+            return held.contains(socket.first) || memory.unheld.contains(socket.first);
+        });
+
+    ListenerMemory next;
+    next.uid = uid;
+    if (accounted) {
+        next.walkedAll = memory.walkedAll;
+        for (const auto inode : memory.unheld)
+            if (table.contains(inode) && !held.contains(inode)) next.unheld.insert(inode);
+    } else {
+        for (auto& process : seen) {
+            if (process.walked) continue;
+            process.holdings = SocketDescriptors::listening(process.pid, table, root);
+            process.walked = true;
+            for (const auto& holding : process.holdings)
+                held.insert(holding.inode);
+        }
+        next.walkedAll = now;
+        for (const auto& socket : table)
+            if (!held.contains(socket.first)) next.unheld.insert(socket.first);
+    }
+
+    std::vector<Listener> listeners;
+    for (auto& process : seen) {
+        // A process of another user is remembered too (root only sees those), so its sockets
+        // count as accounted for, but it lists nothing.
+        if (!process.holdings.empty() && UserProcesses::effectiveUserIs(process.pid, uid, root))
+            for (const auto& holding : process.holdings) {
+                const auto& socket = table.at(holding.inode);
+                listeners.push_back(Listener{process.pid, socket.port, socket.address});
+            }
+        if (process.startTicks)
+            next.processes.emplace(
+                process.pid,
+                ListenerMemory::Process{*process.startTicks, std::move(process.holdings)});
+    }
+    memory = std::move(next);
+    return listeners;
+}
+
+} // namespace tarnwick::IncrementalScanner
