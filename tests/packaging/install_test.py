@@ -39,14 +39,18 @@ class Installed(unittest.TestCase):
     def setUpClass(cls):
         cls.prefix = tempfile.mkdtemp(prefix="tarnwick-install-")
         run("cmake", "--install", BUILD, "--prefix", cls.prefix)
+        # A home of its own: what the programs write there (settings, caches) is not installed.
+        cls.home = tempfile.mkdtemp(prefix="tarnwick-install-home-")
         cls.env = dict(os.environ, PATH=f"{cls.prefix}/bin:{os.environ['PATH']}",
-                       HOME=cls.prefix, XDG_CONFIG_HOME=f"{cls.prefix}/config")
+                       HOME=cls.home, XDG_CONFIG_HOME=f"{cls.home}/config",
+                       XDG_CACHE_HOME=f"{cls.home}/cache")
         cls.help = run(f"{cls.prefix}/bin/tarnwick", "--help", env=cls.env).stdout
         cls.version = run(f"{cls.prefix}/bin/tarnwick", "--version", env=cls.env).stdout.split()[1]
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.prefix, ignore_errors=True)
+        shutil.rmtree(cls.home, ignore_errors=True)
 
     def path(self, relative):
         return os.path.join(self.prefix, relative)
