@@ -6,6 +6,7 @@
 #include "PortStore.h"
 #include "RowAccessible.h"
 #include "RowTrailing.h"
+#include "ScriptedScans.h"
 #include "ServerRow.h"
 #include "SymbolButton.h"
 #include "TemporaryDirectory.h"
@@ -17,44 +18,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <mutex>
 
 using namespace tarnwick;
 
 // The panel driven from the keyboard alone, and as screen readers see it.
 namespace {
-
-struct Scanner {
-    std::mutex mutex;
-    std::vector<Server> list;
-    std::vector<QString> opened, copied;
-    std::vector<pid_t> stopped, killed;
-
-    void set(std::vector<Server> servers) {
-        std::lock_guard lock(mutex);
-        list = std::move(servers);
-    }
-    PortStoreServices services() {
-        auto s = PortStoreServices::system();
-        s.scan = [this](const std::string&, bool) {
-            std::lock_guard lock(mutex);
-            return list;
-        };
-        s.networkAddress = [] { return std::optional<std::string>(); };
-        s.stop = [this](const Server& server, const std::vector<Server>&) {
-            stopped.push_back(server.pid);
-            return true;
-        };
-        s.forceStop = [this](const Server& server) {
-            killed.push_back(server.pid);
-            return true;
-        };
-        s.desktop = Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
-                            [this](const QString& text) { copied.push_back(text); },
-                            [](const QString&) {}, [](const QString&) {}};
-        return s;
-    }
-};
 
 // Pids no process of this test has: stopping them signals nothing of ours.
 constexpr pid_t first = 3'999'001;
@@ -72,7 +40,7 @@ class PanelKeyboardTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Scanner scanner;
+    ScriptedScans scanner;
     std::unique_ptr<PortStore> store;
     std::unique_ptr<PanelView> panel;
 
@@ -99,10 +67,7 @@ private slots:
 
     void init() {
         directory = std::make_unique<TemporaryDirectory>("tarnwick-keyboard");
-        scanner.opened.clear();
-        scanner.copied.clear();
-        scanner.stopped.clear();
-        scanner.killed.clear();
+        scanner.clearRecords();
         prefs = std::make_unique<Preferences>(
             std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
         store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());

@@ -3,6 +3,7 @@
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
+#include "ScriptedScans.h"
 #include "ServerRow.h"
 #include "TemporaryDirectory.h"
 #include "TestRecords.h"
@@ -14,35 +15,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <mutex>
 
 using namespace tarnwick;
 
 // The panel under a real pointer: Qt's own enter, leave and move events, sent by moving the
 // offscreen platform's cursor, while rows and their menus come and go.
 namespace {
-
-struct Scanner {
-    std::mutex mutex;
-    std::vector<Server> list;
-
-    void set(std::vector<Server> servers) {
-        std::lock_guard lock(mutex);
-        list = std::move(servers);
-    }
-    PortStoreServices services() {
-        auto s = PortStoreServices::system();
-        s.scan = [this](const std::string&, bool) {
-            std::lock_guard lock(mutex);
-            return list;
-        };
-        s.networkAddress = [] { return std::optional<std::string>(); };
-        s.stop = [](const Server&, const std::vector<Server>&) { return true; };
-        s.desktop = Desktop{[](const QUrl&) {}, [](const QString&) {}, [](const QString&) {},
-                            [](const QString&) {}};
-        return s;
-    }
-};
 
 QPoint centreOf(const QWidget* widget) {
     return widget->mapToGlobal(widget->rect().center());
@@ -66,7 +44,7 @@ class PanelPointerTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Scanner scanner;
+    ScriptedScans scanner;
     std::unique_ptr<PortStore> store;
     std::unique_ptr<PanelView> panel;
 

@@ -5,6 +5,7 @@
 #include "PhoneView.h"
 #include "PortStore.h"
 #include "QrView.h"
+#include "ScriptedScans.h"
 #include "ServerRow.h"
 #include "TemporaryDirectory.h"
 #include "TestRecords.h"
@@ -17,33 +18,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <mutex>
 
 using namespace tarnwick;
 
 namespace {
-
-// A scanner that returns whatever list the test sets.
-struct Scanner {
-    std::mutex mutex;
-    std::vector<Server> list;
-
-    void set(std::vector<Server> servers) {
-        std::lock_guard lock(mutex);
-        list = std::move(servers);
-    }
-    PortStoreServices services() {
-        auto s = PortStoreServices::system();
-        s.scan = [this](const std::string&, bool) {
-            std::lock_guard lock(mutex);
-            return list;
-        };
-        s.networkAddress = [] { return std::optional<std::string>("192.168.1.24"); };
-        s.desktop = Desktop{[](const QUrl&) {}, [](const QString&) {}, [](const QString&) {},
-                            [](const QString&) {}};
-        return s;
-    }
-};
 
 Server app(pid_t pid, std::uint16_t port) {
     return testServer(pid, {port}, ServerKind::app("Tool" + std::to_string(pid), "", true));
@@ -68,7 +46,7 @@ class PanelViewTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Scanner scanner;
+    ScriptedScans scanner;
     std::unique_ptr<PortStore> store;
     std::unique_ptr<PanelView> panel;
     int settingsCalls = 0;
@@ -84,6 +62,7 @@ private slots:
     void init() {
         directory = std::make_unique<TemporaryDirectory>("tarnwick-panel");
         scanner.set({});
+        scanner.networkAddress = "192.168.1.24";
         prefs = std::make_unique<Preferences>(
             std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
         store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());
