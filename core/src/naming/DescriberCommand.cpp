@@ -33,6 +33,47 @@ std::string withSubcommand(std::string label, std::span<const std::string> after
     return label;
 }
 
+bool isCodeOption(std::string_view option) {
+    return option == "-e" || option == "--eval" || option == "-p" || option == "--print";
+}
+
+// What an interpreter runs when it is not a script: code given on the command line ("python3
+// -c"), PHP's built-in web server ("php -S"), or a command of Ruby's un library ("ruby -run -e
+// httpd" is "ruby httpd"). Absent when a script or module comes first: it names the program.
+std::optional<std::string> inlineLabel(const std::string& name, std::span<const std::string> rest) {
+    const bool python = name.starts_with("python") || Utf8::lowercased(name) == "python";
+    const bool php = name.starts_with("php");
+    const bool ruby = name.starts_with("ruby");
+    bool unLibrary = false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string_view option = rest[i];
+        if (!option.starts_with('-') || option == "-m" || option == "--module") return std::nullopt;
+        if (python && option == "-c") return name + " -c";
+        if (php && (option == "-S" || option == "-r")) return name + " " + rest[i];
+        if (ruby && option == "-run") unLibrary = true;
+        if (isCodeOption(option)) {
+            if (unLibrary && i + 1 < rest.size())
+                if (const auto command = subcommand(rest.subspan(i + 1, 1)))
+                    return name + " " + *command;
+            return name + " " + rest[i];
+        }
+        if (isOneOf(option, valueFlags)) ++i;
+    }
+    return std::nullopt;
+}
+
+// A title a process gave itself in argument 0: its first word, without the colon some put after
+// it ("nginx: master process …").
+std::string titleWord(std::string_view title) {
+    const auto start = title.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::string(title);
+    auto word = title.substr(start);
+    word = word.substr(0, word.find(' '));
+    while (word.size() > 1 && word.ends_with(':'))
+        word.remove_suffix(1);
+    return std::string(word);
+}
+
 } // namespace
 
 std::optional<std::string> subcommand(std::span<const std::string> arguments) {
@@ -90,12 +131,13 @@ std::string command(const std::vector<std::string>& arguments, std::string_view 
     std::string_view first =
         arguments.empty() ? executablePath : std::string_view(arguments.front());
 
-    // A process that rewrote its argument 0 into a title: the title's first word.
-    if (contains(first, ' ') && !first.starts_with('/')) {
-        const auto start = first.find_first_not_of(' ');
-        if (start == std::string_view::npos) return std::string(first);
-        const auto rest = first.substr(start);
-        return std::string(rest.substr(0, rest.find(' ')));
+    // A process that rewrote its argument 0 into a title: the title's first word, or its
+    // program when the title begins with the program's path ("/usr/bin/redis-server *:6379").
+    if (contains(first, ' ')) {
+        if (!executablePath.empty() && first.starts_with(executablePath) &&
+            first.substr(executablePath.size()).starts_with(' '))
+            return std::string(PathText::lastComponent(executablePath));
+        if (!first.starts_with('/')) return titleWord(first);
     }
     if (first.empty()) first = executablePath;
     const std::string name(PathText::lastComponent(first));
@@ -113,7 +155,10 @@ std::string command(const std::vector<std::string>& arguments, std::string_view 
         return scriptLabel(rest.subspan(1)).value_or(name);
     }
 
-    if (isInterpreter(name)) return scriptLabel(rest).value_or(name);
+    if (isInterpreter(name)) {
+        if (auto label = inlineLabel(name, rest)) return std::move(*label);
+        return scriptLabel(rest).value_or(name);
+    }
 
     if (packageRunners().contains(name)) {
         std::string label = name;

@@ -59,8 +59,12 @@ const NameSet& packageRunners() {
 }
 
 namespace {
-constexpr std::array<std::string_view, 5> systemPrefixes{"/usr/libexec/", "/usr/sbin/", "/sbin/",
-                                                         "/usr/lib/systemd/", "/lib/systemd/"};
+constexpr std::array<std::string_view, 3> systemPrefixes{"/usr/libexec/", "/usr/lib/systemd/",
+                                                         "/lib/systemd/"};
+// Where the system keeps its daemons. A program from there is the system's when the system
+// started it; started by the user (nginx, mariadbd, php-fpm from a terminal or a script), it is
+// the user's server like any other.
+constexpr std::array<std::string_view, 2> daemonPrefixes{"/usr/sbin/", "/sbin/"};
 constexpr std::array<std::string_view, 4> versionedStems{"python", "ruby", "php", "node"};
 } // namespace
 
@@ -77,6 +81,22 @@ ServerKind kind(std::string_view executablePath, std::string_view name, const Ap
     if (databases().contains(PathText::lastComponent(executablePath)) || databases().contains(name))
         return ServerKind::database();
     return ServerKind::server();
+}
+
+ServerKind kind(const ProcessSnapshot& process, const AppContext& apps) {
+    if (process.parentPID <= 1 && !engineOfHelper(process.executablePath, process.name))
+        for (const auto prefix : daemonPrefixes)
+            if (process.executablePath.starts_with(prefix)) return ServerKind::system();
+    return kind(process.executablePath, process.name, apps);
+}
+
+const NameSet& privateHelpers() {
+    static const auto& set = *new NameSet{"ipykernel_launcher", "ipykernel"};
+    return set;
+}
+
+bool isPrivateHelper(std::string_view commandLabel) {
+    return privateHelpers().contains(commandLabel.substr(0, commandLabel.find(' ')));
 }
 
 bool isInterpreter(std::string_view name) {

@@ -43,7 +43,15 @@ TEST(DescriberCommand, Labels) {
         {"yarn", "yarn"},
         {"pnpm exec vite", "pnpm exec vite"},
         {"python3 -m", "python3"},
-        {"node -e", "node"},
+        {"node -e", "node -e"},
+        {"python3 -c", "python3 -c"},
+        {"python3 -u -c pass", "python3 -c"},
+        {"php -S localhost:17082", "php -S"},
+        {"php8.2 -S 0.0.0.0:8000 -t public", "php8.2 -S"},
+        {"php -r echo;", "php -r"},
+        {"ruby -run -e httpd . -p 17083", "ruby httpd"},
+        {"ruby -e puts", "ruby -e"},
+        {"python3 -m ipykernel_launcher -f /run/kernel-1.json", "ipykernel_launcher"},
         {"node /Users/u/app/node_modules/@scope/tool/dist/cli.mjs", "@scope/tool"},
         {"node /Users/u/app/node_modules/react-scripts/scripts/start.js", "react-scripts"},
         {"node /Users/u/app/node_modules/vite/bin/vite.js", "vite"},
@@ -60,9 +68,37 @@ TEST(DescriberCommand, Labels) {
         EXPECT_EQ(Describer::command(words(line), "/x/y"), label) << line;
 }
 
+TEST(DescriberCommand, LabelsOfProgramsThatRenameThemselvesOrRunCode) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* executable;
+        const char* label;
+    } cases[] = {
+        {{"/usr/bin/redis-server *:17380"}, "/usr/bin/redis-server", "redis-server"},
+        {{"nginx: master process nginx -g daemon off;"}, "/usr/sbin/nginx", "nginx"},
+        {{"nginx: worker process"}, "/usr/sbin/nginx", "nginx"},
+        {{"postgres: checkpointer "}, "/usr/lib/postgresql/15/bin/postgres", "postgres"},
+        {{"/home/u/My Tools/serve"}, "/home/u/My Tools/serve", "serve"},
+        {{"python3", "-c", "import http.server\nhttp.server.test(port=17084) # a/b"},
+         "/usr/bin/python3.11",
+         "python3 -c"},
+        {{"/usr/bin/python3", "-c",
+          "from multiprocessing.spawn import spawn_main; spawn_main(tracker_fd=5, pipe_handle=7)",
+          "--multiprocessing-fork"},
+         "/usr/bin/python3.11",
+         "python3 -c"},
+        {{"php", "-S", "localhost:17082"}, "/usr/bin/php8.2", "php -S"},
+        {{"ruby", "-run", "-e", "httpd", ".", "-p", "17083"}, "/usr/bin/ruby3.1", "ruby httpd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Describer::command(c.arguments, c.executable), c.label) << c.arguments.front();
+    EXPECT_TRUE(Describer::isPrivateHelper("ipykernel_launcher"));
+    EXPECT_FALSE(Describer::isPrivateHelper("jupyter-notebook"));
+}
+
 TEST(DescriberCommand, TitlesAndEmptyArguments) {
     EXPECT_EQ(Describer::command({"next-server (release 15)"}, "/usr/bin/node"), "next-server");
-    EXPECT_EQ(Describer::command({"  postgres: writer  "}, ""), "postgres:");
+    EXPECT_EQ(Describer::command({"  postgres: writer  "}, ""), "postgres");
     EXPECT_EQ(Describer::command({"   "}, "/usr/bin/x"), "   ");
     EXPECT_EQ(Describer::command({}, "/usr/local/bin/caddy"), "caddy");
     EXPECT_EQ(Describer::command({""}, "/usr/local/bin/caddy"), "caddy");

@@ -11,8 +11,9 @@ TEST(DescriberKind, Classification) {
         ServerKind expected;
     } cases[] = {
         {"/usr/libexec/agent", "agent", ServerKind::system()},
-        {"/usr/sbin/daemon", "daemon", ServerKind::system()},
-        {"/sbin/init", "systemd", ServerKind::system()},
+        // Where a program lives alone does not make it the system's: see ByWhoStartedIt.
+        {"/usr/sbin/nginx", "nginx", ServerKind::server()},
+        {"/usr/sbin/mariadbd", "mariadbd", ServerKind::database()},
         {"/usr/lib/systemd/systemd-resolved", "systemd-resolve", ServerKind::system()},
         {"/usr/bin/python3", "python3", ServerKind::server()},
         {"/bin/nc", "nc", ServerKind::server()},
@@ -28,6 +29,30 @@ TEST(DescriberKind, Classification) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Describer::kind(c.path, c.name), c.expected) << c.path;
+}
+
+TEST(DescriberKind, ADaemonDirectoryIsTheSystemsOnlyWhenTheSystemStartedTheProgram) {
+    const struct {
+        const char* path;
+        const char* name;
+        pid_t parent;
+        ServerKind expected;
+    } cases[] = {
+        {"/usr/sbin/sshd", "sshd", 1, ServerKind::system()},
+        {"/sbin/init", "systemd", 0, ServerKind::system()},
+        {"/usr/sbin/nginx", "nginx", 4242, ServerKind::server()},
+        {"/usr/sbin/mariadbd", "mariadbd", 4242, ServerKind::database()},
+        {"/usr/sbin/php-fpm8.2", "php-fpm8.2", 4242, ServerKind::server()},
+        {"/usr/libexec/agent", "agent", 4242, ServerKind::system()},
+        {"/usr/bin/python3.11", "python3", 1, ServerKind::server()},
+    };
+    for (const auto& c : cases) {
+        ProcessSnapshot process;
+        process.executablePath = c.path;
+        process.name = c.name;
+        process.parentPID = c.parent;
+        EXPECT_EQ(Describer::kind(process), c.expected) << c.path << " " << c.parent;
+    }
 }
 
 TEST(DescriberKind, Interpreters) {

@@ -31,7 +31,16 @@ const NameSet& engineHelpers();
 // without, only the path's own rules decide.
 ServerKind kind(std::string_view executablePath, std::string_view name,
                 const AppContext& apps = {});
+// The same for a process: a daemon the system started (its parent is the init process) from
+// the system's daemon directories is a system process; the user's own run of the same program
+// is classified by its path and name.
+ServerKind kind(const ProcessSnapshot& process, const AppContext& apps = {});
 bool isInterpreter(std::string_view name);
+
+// Programs whose ports are another program's private channels (a notebook's kernels), by the
+// first word of their command label: never a page to open in a browser.
+const NameSet& privateHelpers();
+bool isPrivateHelper(std::string_view commandLabel);
 
 // The container engine a helper process works for, "Podman" or "Docker", by its executable's
 // file name or else its process name; absent for any other process.
