@@ -90,6 +90,8 @@ private:
     void abandonScan();
     void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
     void run(const Container& container, std::function<bool(const Container&)> action);
+    // Looks at a stop at its moments; terminated once SIGTERM followed Ctrl+C.
+    void followStop(const Server& server, bool terminated);
     void after(std::chrono::milliseconds delay, std::function<void()> step);
 
     Preferences& prefs_;

@@ -33,12 +33,20 @@ void PortStore::stop(const Server& server) {
     auto stubborn = stubborn_.get();
     stubborn.erase(server.pid);
     stubborn_.set(std::move(stubborn));
+    followStop(server, false);
+}
+
+void PortStore::followStop(const Server& server, bool terminated) {
     for (const auto look : StopFollowUp::looks) {
-        after(look, [this, pid = server.pid, look] {
-            if (StopFollowUp::isStubborn(look,
-                                         stopping_->contains(pid) && services_.isAlive(pid))) {
+        after(look, [this, server, look, terminated] {
+            const bool going = stopping_->contains(server.pid) && services_.isRunning(server);
+            if (StopFollowUp::isStubborn(look, going)) {
+                // Ctrl+C was not enough: SIGTERM, as a terminal's user or a service manager
+                // would send next, and the looks start again.
+                if (!terminated && services_.terminate(server, servers_.get()))
+                    return followStop(server, true);
                 auto stubborn = stubborn_.get();
-                stubborn.insert(pid);
+                stubborn.insert(server.pid);
                 stubborn_.set(std::move(stubborn));
             }
             refresh();

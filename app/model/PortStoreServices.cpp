@@ -34,6 +34,10 @@ PortStoreServices PortStoreServices::system() {
         },
         [](const Server& server) { return ServerStopper::forceStop(server); },
         [](pid_t pid) { return ProcessReader::isAlive(pid); },
+        [](const Server& server, const std::vector<Server>& others) {
+            return ServerStopper::terminate(server, others);
+        },
+        [](const Server& server) { return ServerStopper::isListening(server); },
         [](pid_t pid) { return ServerStopper::isSelfOrAncestor(pid); },
         [cancellation](const Container& container) {
             return DockerClient::stop(container, cancellation.get());

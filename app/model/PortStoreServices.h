@@ -23,6 +23,10 @@ struct PortStoreServices {
     std::function<bool(const Server&, const std::vector<Server>&)> stop;
     std::function<bool(const Server&)> forceStop;
     std::function<bool(pid_t)> isAlive;
+    // The next step when a stop was not enough (SIGTERM after Ctrl+C).
+    std::function<bool(const Server&, const std::vector<Server>&)> terminate;
+    // Whether a server being stopped still listens.
+    std::function<bool(const Server&)> isRunning;
     // This program's own process and its ancestors are never signalled.
     std::function<bool(pid_t)> isSelfOrAncestor;
     std::function<bool(const Container&)> stopContainer;

@@ -2,6 +2,7 @@
 
 #include "PidHandle.h"
 #include "tarnwick/naming/Describer.h"
+#include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
@@ -92,8 +93,27 @@ bool stop(const Server& server, const std::vector<Server>& others) {
     if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
     const PidHandle handle(server.pid);
     if (!isSameProcess(server)) return false;
-    if (const auto leader = interruptibleLeader(server, others)) return interruptGroup(*leader);
+    if (const auto leader = interruptibleLeader(server, others))
+        return signalGroup(*leader, SIGINT);
     return signalTree(server, handle, SIGTERM);
+}
+
+bool terminate(const Server& server, const std::vector<Server>& others) {
+    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
+    const PidHandle handle(server.pid);
+    if (!isSameProcess(server)) return false;
+    if (const auto leader = interruptibleLeader(server, others))
+        return signalGroup(*leader, SIGTERM);
+    return signalTree(server, handle, SIGTERM);
+}
+
+bool isListening(const Server& server) {
+    // A process whose descriptors cannot be read is taken at its word while it runs.
+    if (isSameProcess(server) &&
+        (server.isHolderInferred || !ListenerScanner::listeners(server.pid).empty()))
+        return true;
+    return std::any_of(server.workers.begin(), server.workers.end(),
+                       [](pid_t worker) { return !ListenerScanner::listeners(worker).empty(); });
 }
 
 bool forceStop(const Server& server) {
@@ -108,12 +128,12 @@ std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<
     return leader ? std::optional<pid_t>(leader->pid) : std::nullopt;
 }
 
-bool interruptGroup(const ProcessSnapshot& leader) {
+bool signalGroup(const ProcessSnapshot& leader, int signal) {
     if (leader.pid <= 1 || !leader.startDate) return false;
     // The leader could have exited and its pid gone to another group's leader since it was read.
     const auto now = ProcessReader::read(leader.pid);
     if (!now || now->groupID != leader.pid || now->startDate != leader.startDate) return false;
-    return ::killpg(leader.pid, SIGINT) == 0;
+    return ::killpg(leader.pid, signal) == 0;
 }
 
 bool isSafeLeader(const ProcessSnapshot& leader) {
@@ -125,7 +145,7 @@ bool isSafeLeader(const ProcessSnapshot& leader, const AppContext& apps) {
     const auto last = path.substr(path.rfind('/') + 1);
     if (shells().contains(last) || shells().contains(leader.name)) return false;
     // A desktop app leading the group (an editor that started the server) is an app.
-    const auto kind = Describer::kind(leader.executablePath, leader.name, apps);
+    const auto kind = Describer::kind(leader, apps);
     return kind.isServer() || kind.isDatabase();
 }
 

@@ -34,7 +34,7 @@ struct Fakes {
     std::optional<std::string> address;
     bool holdScans = false;
     bool holdEngine = false;
-    std::vector<pid_t> stopped, killed;
+    std::vector<pid_t> stopped, terminated, killed;
     std::vector<std::string> engineCalls;
     bool alive = true;
     pid_t ownLine = -1; // the pid that stands for this program or one of its ancestors
@@ -75,6 +75,11 @@ struct Fakes {
                 return true;
             },
             [this](pid_t) { return alive; },
+            [this](const Server& s, const std::vector<Server>&) {
+                terminated.push_back(s.pid);
+                return true;
+            },
+            [this](const Server&) { return alive; },
             [this](pid_t pid) { return pid == ownLine; },
             [this](const Container& c) {
                 std::unique_lock lock(mutex);
@@ -122,6 +127,7 @@ private slots:
         fakes.list.clear();
         fakes.address.reset();
         fakes.stopped.clear();
+        fakes.terminated.clear();
         fakes.killed.clear();
         fakes.engineCalls.clear();
         fakes.alive = true;
@@ -345,10 +351,15 @@ private slots:
         store->stop(target); // already being followed
         QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
         QVERIFY(store->isStopping(target));
-        QTRY_VERIFY_WITH_TIMEOUT(store->stubborn()->contains(10), 5000);
+        // Still listening at 3.0 s: SIGTERM, then the looks again; stubborn only after those.
+        QTRY_VERIFY_WITH_TIMEOUT(fakes.terminated == std::vector<pid_t>{10}, 5000);
         QVERIFY(clock.elapsed() >= 2900);
+        QVERIFY(store->isStopping(target));
+        QTRY_VERIFY_WITH_TIMEOUT(store->stubborn()->contains(10), 5000);
+        QVERIFY(clock.elapsed() >= 5900);
+        QCOMPARE(fakes.terminated.size(), 1u);
         QVERIFY(!store->isStopping(target));
-        QVERIFY(fakes.scanCount() >= 3u); // rescans at 0.4, 1.2 and 3.0 s
+        QVERIFY(fakes.scanCount() >= 6u); // rescans at 0.4, 1.2 and 3.0 s, twice
         store->stop(target);
         QCOMPARE(fakes.stopped.size(), 1u);
 

@@ -212,13 +212,13 @@ TEST(ServerStopperLive, GroupSignalOnlyWhileTheLeaderIsTheOneThatWasRead) {
 
     auto replaced = *snapshot; // the leader's pid now names a process started at another time
     replaced.startDate = *snapshot->startDate - std::chrono::duration<double>(100);
-    EXPECT_FALSE(ServerStopper::interruptGroup(replaced));
+    EXPECT_FALSE(ServerStopper::signalGroup(replaced, SIGINT));
     const auto member = ProcessReader::read(server.pid); // leads no group
     ASSERT_TRUE(member);
-    EXPECT_FALSE(ServerStopper::interruptGroup(*member));
+    EXPECT_FALSE(ServerStopper::signalGroup(*member, SIGINT));
     EXPECT_TRUE(record.entries(0).empty());
 
-    EXPECT_TRUE(ServerStopper::interruptGroup(*snapshot));
+    EXPECT_TRUE(ServerStopper::signalGroup(*snapshot, SIGINT));
     EXPECT_EQ(record.entries(2), (Entries{"leader SIGINT", "server SIGINT"}));
 }
 

@@ -63,3 +63,27 @@ TEST(StopFollowUp, OnlyTheLastLookJudgesAStopStubborn) {
     for (const auto& c : cases)
         EXPECT_EQ(StopFollowUp::isStubborn(c.look, c.stillGoing), c.stubborn) << c.look.count();
 }
+
+TEST(StopFollowUp, TakesTheFurtherStepOnceAndLooksAgainFromThen) {
+    Timeline time;
+    std::vector<std::string> steps;
+    const auto escalating = [&](std::string name, int doneAt, bool taken) {
+        auto stop = time.stop(name, 0ms, doneAt);
+        stop.escalate = [&, name, taken] {
+            steps.push_back(name + "@" + std::to_string((time.now - time.start) / 1ms));
+            return taken;
+        };
+        return stop;
+    };
+    // "term" ends at its fourth look, the first after SIGTERM; "deaf" ignores both; the step of
+    // "gone" could not be taken (nothing left to signal), so it is stubborn at once.
+    const auto stubborn = StopFollowUp::follow(
+        {escalating("term", 4, true), escalating("deaf", 0, true), escalating("gone", 0, false)},
+        time.sleeper());
+    EXPECT_EQ(steps, (std::vector<std::string>{"term@3000", "deaf@3000", "gone@3000"}));
+    EXPECT_EQ(time.looks, (std::vector<std::string>{"term@400", "deaf@400", "gone@400", "term@1200",
+                                                    "deaf@1200", "gone@1200", "term@3000",
+                                                    "deaf@3000", "gone@3000", "term@3400",
+                                                    "deaf@3400", "deaf@4200", "deaf@6000"}));
+    EXPECT_EQ(stubborn, (std::vector<std::size_t>{1, 2}));
+}

@@ -22,6 +22,14 @@ const std::unordered_set<std::string_view>& shells();
 // first. others is every listed server, hidden ones included. True when a signal was delivered.
 bool stop(const Server& server, const std::vector<Server>& others);
 
+// What a terminal's user or a service manager does next when Ctrl+C was not enough: SIGTERM to
+// the same processes stop signalled, the group where that was safe, else the tree.
+bool terminate(const Server& server, const std::vector<Server>& others);
+
+// Whether the server still listens: its own process (the one listed) or one of its workers
+// still holds a listening TCP socket.
+bool isListening(const Server& server);
+
 // SIGKILL to the server's process tree, children first.
 bool forceStop(const Server& server);
 
@@ -29,9 +37,9 @@ bool forceStop(const Server& server);
 // by the server itself or one of its ancestors.
 std::optional<pid_t> interruptibleGroup(const Server& server, const std::vector<Server>& others);
 
-// SIGINT to the group the leader leads, sent only while that pid still leads the group and is
+// signal to the group the leader leads, sent only while that pid still leads the group and is
 // the process that was read (same start time). True when delivered.
-bool interruptGroup(const ProcessSnapshot& leader);
+bool signalGroup(const ProcessSnapshot& leader, int signal);
 
 // Whether a group leader is a process whose group may be interrupted as a whole: a server or a
 // database of its own, never a shell, a multiplexer, a launcher, a system process or an app
