@@ -14,7 +14,13 @@ std::vector<std::uint16_t> Server::ownPorts() const {
     return own;
 }
 
+bool Server::holds(pid_t process) const {
+    return process > 0 &&
+           (process == pid || std::find(workers.begin(), workers.end(), process) != workers.end());
+}
+
 bool Server::isBackground() const {
+    if (isHelper) return true;
     return std::all_of(ports.begin(), ports.end(), [](auto p) { return p >= dynamicPorts; });
 }
 

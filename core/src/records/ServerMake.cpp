@@ -12,7 +12,7 @@ Server Server::make(const ProcessSnapshot& process, const std::vector<Listener>&
     server.pid = process.pid;
     server.groupID = process.groupID;
     server.startDate = process.startDate;
-    server.kind = Describer::kind(process.executablePath, process.name, apps);
+    server.kind = Describer::kind(process, apps);
     for (const auto& listener : listeners) {
         server.ports.push_back(listener.port);
         server.isReachableFromNetwork |= listener.address.isReachableFromNetwork();
@@ -29,6 +29,7 @@ Server Server::make(const ProcessSnapshot& process, const std::vector<Listener>&
     // A process caught between exec and its new arguments, or one that just exited, can read
     // with neither arguments nor a path: its name stands in, and no empty command is shown.
     if (label.empty()) label = process.name;
+    server.isHelper = Describer::isPrivateHelper(label);
     if (auto project = Describer::project(Describer::candidateDirectories(process), home,
                                           fileExists, resolvedPath(home))) {
         server.title = std::move(project->name);

@@ -16,6 +16,7 @@ struct Seen {
     pid_t pid = 0;
     std::optional<unsigned long long> startTicks; // absent: gone, or its stat unreadable
     bool walked = false;
+    bool readable = true; // whether its descriptors could be read
     Holdings holdings;
 };
 
@@ -40,18 +41,26 @@ std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, Listener
                         now - *memory.walkedAll <= fullWalkInterval;
 
     std::vector<Seen> seen;
+    bool anyUnreadable = false;
+    const auto walk = [&](Seen& process) {
+        auto holdings = SocketDescriptors::listening(process.pid, table, root);
+        process.walked = true;
+        process.readable = holdings.has_value();
+        anyUnreadable |= !process.readable;
+        process.holdings = holdings ? std::move(*holdings) : Holdings{};
+    };
     for (const auto pid : UserProcesses::candidates(uid, root)) {
-        Seen process{pid, ProcessReader::startTicks(pid, root), false, {}};
+        Seen process{pid, ProcessReader::startTicks(pid, root), false, true, {}};
         const auto known =
             usable && process.startTicks ? memory.processes.find(pid) : memory.processes.end();
         if (known != memory.processes.end() && known->second.startTicks == *process.startTicks) {
-            auto holdings = confirmed(pid, known->second.holdings, table, root);
-            process.walked = !holdings;
-            if (holdings) process.holdings = std::move(*holdings);
+            if (auto holdings = confirmed(pid, known->second.holdings, table, root))
+                process.holdings = std::move(*holdings);
+            else
+                walk(process);
         } else {
-            process.walked = true;
+            walk(process);
         }
-        if (process.walked) process.holdings = SocketDescriptors::listening(pid, table, root);
         seen.push_back(std::move(process));
     }
 
@@ -59,29 +68,32 @@ std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, Listener
     for (const auto& process : seen)
         for (const auto& holding : process.holdings)
             held.insert(holding.inode);
-    const bool accounted =
-        usable && std::all_of(table.begin(), table.end(), [&](const auto& socket) {
-            return held.contains(socket.first) || memory.unheld.contains(socket.first);
-        });
+    // Only the user's own sockets ask for a walk of every process: another user's come and go
+    // without any process here to find. One that no readable process held at the last walk
+    // stays accounted for while a process whose descriptors cannot be read may hold it.
+    const auto accountedFor = [&](const auto& socket) {
+        return socket.second.uid != uid || held.contains(socket.first) ||
+               (anyUnreadable && memory.unheld.contains(socket.first));
+    };
+    const bool accounted = usable && std::all_of(table.begin(), table.end(), accountedFor);
 
     ListenerMemory next;
     next.uid = uid;
     if (accounted) {
         next.walkedAll = memory.walkedAll;
-        for (const auto inode : memory.unheld)
-            if (table.contains(inode) && !held.contains(inode)) next.unheld.insert(inode);
     } else {
-        for (auto& process : seen) {
-            if (process.walked) continue;
-            process.holdings = SocketDescriptors::listening(process.pid, table, root);
-            process.walked = true;
-            for (const auto& holding : process.holdings)
-                held.insert(holding.inode);
-        }
+        for (auto& process : seen)
+            if (!process.walked) {
+                walk(process);
+                for (const auto& holding : process.holdings)
+                    held.insert(holding.inode);
+            }
         next.walkedAll = now;
-        for (const auto& socket : table)
-            if (!held.contains(socket.first)) next.unheld.insert(socket.first);
     }
+    for (const auto& [inode, socket] : table)
+        if (socket.uid == uid && !held.contains(inode) &&
+            (!accounted || memory.unheld.contains(inode)))
+            next.unheld.insert(inode);
 
     std::vector<Listener> listeners;
     for (auto& process : seen) {
@@ -90,9 +102,12 @@ std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, Listener
         if (!process.holdings.empty() && UserProcesses::effectiveUserIs(process.pid, uid, root))
             for (const auto& holding : process.holdings) {
                 const auto& socket = table.at(holding.inode);
-                listeners.push_back(Listener{process.pid, socket.port, socket.address});
+                listeners.push_back(
+                    Listener{process.pid, socket.port, socket.address, holding.inode});
             }
-        if (process.startTicks)
+        // A process whose descriptors could not be read is not remembered: the next scan reads
+        // it again, as it may have become readable.
+        if (process.startTicks && process.readable)
             next.processes.emplace(
                 process.pid,
                 ListenerMemory::Process{*process.startTicks, std::move(process.holdings)});

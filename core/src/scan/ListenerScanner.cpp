@@ -17,9 +17,11 @@ std::vector<pid_t> userProcessIDs(std::uint32_t uid, const ProcRoot& root) {
 
 std::vector<Listener> listeners(pid_t pid, const SocketTable& table, const ProcRoot& root) {
     std::vector<Listener> found;
-    for (const auto& holding : SocketDescriptors::listening(pid, table, root)) {
+    const auto held = SocketDescriptors::listening(pid, table, root);
+    if (!held) return found;
+    for (const auto& holding : *held) {
         const auto& socket = table.at(holding.inode);
-        found.push_back(Listener{pid, socket.port, socket.address});
+        found.push_back(Listener{pid, socket.port, socket.address, holding.inode});
     }
     return found;
 }

@@ -1,5 +1,7 @@
 #include "tarnwick/scan/ServerScanner.h"
 
+#include "ServerHolders.h"
+#include "UnseenHolders.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/IncrementalScanner.h"
 #include "tarnwick/scan/ListenerScanner.h"
@@ -27,6 +29,13 @@ std::vector<Server> scan(const std::string& home, bool containers, const Cancell
                                   : ListenerScanner::scan(::getuid(), listening);
     auto list =
         servers(listeners, home, ::getpid(), ProcRoot::system(), Describer::fileExists, *apps);
+    const auto unseen = UnseenHolders::find(::getuid(), listening, listeners, ::getpid());
+    if (!unseen.empty()) {
+        auto more = unseenServers(unseen, home, ProcRoot::system(), Describer::fileExists, *apps);
+        list.insert(list.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+        sortByPort(list);
+    }
     if (!containers) return withEngines(std::move(list), {});
     return withEngines(std::move(list),
                        DockerClient::engines(DockerClient::socketPaths(home), cancellation),
@@ -40,17 +49,67 @@ std::vector<Server> servers(const std::vector<Listener>& listeners, const std::s
     for (const auto& listener : listeners)
         groups[listener.pid].push_back(listener);
 
-    std::vector<Server> result;
-    for (const auto& [pid, group] : groups) {
+    std::vector<ServerHolders::Holder> holders;
+    std::vector<AppContext> contexts;
+    for (auto& [pid, group] : groups) {
         if (pid == ownPID) continue;
-        const auto process = ProcessReader::read(pid, root);
+        auto process = ProcessReader::read(pid, root);
         if (!process) continue; // exited since the socket listing
-        const auto context = AppContext::read(*process, apps, root);
-        auto server = Server::make(*process, group, home, fileExists, context);
+        auto context = AppContext::read(*process, apps, root);
+        const bool mayLead = !Describer::kind(*process, context).isSystem();
+        holders.push_back({std::move(*process), std::move(group), mayLead});
+        contexts.push_back(std::move(context));
+    }
+
+    std::vector<Server> result;
+    for (const auto& members : ServerHolders::group(holders, root)) {
+        const auto lead = members.front();
+        std::vector<Listener> all;
+        std::vector<pid_t> workers;
+        for (const auto member : members) {
+            const auto& held = holders[member].listeners;
+            all.insert(all.end(), held.begin(), held.end());
+            if (member != lead) workers.push_back(holders[member].process.pid);
+        }
+        auto server = Server::make(holders[lead].process, all, home, fileExists, contexts[lead]);
         if (server.kind.isSystem()) continue;
+        server.workers = std::move(workers);
         result.push_back(std::move(server));
     }
     sortByPort(result);
+    return result;
+}
+
+std::vector<Server> unseenServers(const std::vector<Listener>& unseen, const std::string& home,
+                                  const ProcRoot& root, const Describer::FileExists& fileExists,
+                                  const DesktopIndex& apps) {
+    std::map<pid_t, std::vector<Listener>> byHolder;
+    for (const auto& listener : unseen)
+        byHolder[listener.pid].push_back(listener);
+    std::vector<Server> result;
+    for (const auto& [pid, held] : byHolder) {
+        const auto process = pid > 0 ? ProcessReader::read(pid, root) : std::nullopt;
+        if (process) {
+            auto server = Server::make(*process, held, home, fileExists,
+                                       AppContext::read(*process, apps, root));
+            server.isHolderInferred = true;
+            if (!server.kind.isSystem()) result.push_back(std::move(server));
+            continue;
+        }
+        // Nothing readable holds them: one row per port, with what the socket tells.
+        std::map<std::uint16_t, std::vector<Listener>> byPort;
+        for (const auto& listener : held)
+            byPort[listener.port].push_back(listener);
+        for (const auto& [port, same] : byPort) {
+            Server server;
+            server.ports = {port};
+            for (const auto& listener : same)
+                server.isReachableFromNetwork |= listener.address.isReachableFromNetwork();
+            server.title = unknownHolderTitle;
+            server.isHolderInferred = true;
+            result.push_back(std::move(server));
+        }
+    }
     return result;
 }
 

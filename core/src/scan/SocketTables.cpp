@@ -20,9 +20,9 @@ namespace {
 constexpr int tcpListenState = 10; // TCP_LISTEN in the kernel's state numbering
 
 void add(SocketTable& table, std::uint64_t inode, std::uint16_t port, bool ipv4Only,
-         const std::array<std::uint8_t, 16>& bytes) {
+         const std::array<std::uint8_t, 16>& bytes, std::uint32_t uid) {
     if (port == 0) return;
-    table.emplace(inode, ListeningSocket{port, ListenerScanner::address(ipv4Only, bytes)});
+    table.emplace(inode, ListeningSocket{port, ListenerScanner::address(ipv4Only, bytes), uid});
 }
 
 // Reads every message of one dump; false when the kernel answered with an error.
@@ -48,7 +48,8 @@ bool readDump(int fd, int family, SocketTable& table) {
                 std::memcpy(bytes.data() + 12, msg->id.idiag_src, 4);
             else
                 std::memcpy(bytes.data(), msg->id.idiag_src, 16);
-            add(table, msg->idiag_inode, ntohs(msg->id.idiag_sport), family == AF_INET, bytes);
+            add(table, msg->idiag_inode, ntohs(msg->id.idiag_sport), family == AF_INET, bytes,
+                msg->idiag_uid);
         }
     }
 }
@@ -123,7 +124,11 @@ SocketTable fromProcNet(std::string_view text, bool ipv6) {
         if (colon != addressDigits) continue;
         std::uint16_t port = 0;
         std::uint64_t inode = 0;
+        std::uint32_t uid = 0;
         if (!parseHex(local.substr(colon + 1), port)) continue;
+        const auto [uidEnd, uidError] =
+            std::from_chars(field[7].data(), field[7].data() + field[7].size(), uid);
+        if (uidError != std::errc{} || uidEnd != field[7].data() + field[7].size()) continue;
         const auto [inodeEnd, inodeError] =
             std::from_chars(field[9].data(), field[9].data() + field[9].size(), inode);
         if (inodeError != std::errc{} || inodeEnd != field[9].data() + field[9].size()) continue;
@@ -137,7 +142,7 @@ SocketTable fromProcNet(std::string_view text, bool ipv6) {
             ok = parseHex(local.substr(w * 8, 8), word);
             std::memcpy(out + w * 4, &word, 4);
         }
-        if (ok) add(table, inode, port, !ipv6, bytes);
+        if (ok) add(table, inode, port, !ipv6, bytes, uid);
     }
     return table;
 }

@@ -106,6 +106,19 @@ TEST(Server, DerivedFlags) {
         EXPECT_EQ(s.isWeb(), c.isWeb) << c.kind.caseName();
         EXPECT_EQ(s.isApp(), c.isApp) << c.kind.caseName();
     }
+
+    auto kernel = server({3000}); // a notebook's kernel: private channels, never a page
+    kernel.isHelper = true;
+    EXPECT_FALSE(kernel.isWeb());
+    EXPECT_TRUE(kernel.isBackground());
+    auto unseen = server({80}); // a socket no readable process holds
+    unseen.pid = 0;
+    EXPECT_FALSE(unseen.canStop());
+    auto master = server({80});
+    master.workers = {51, 52};
+    EXPECT_TRUE(master.holds(master.pid));
+    EXPECT_TRUE(master.holds(52));
+    EXPECT_FALSE(master.holds(53));
 }
 
 TEST(Server, MadeFromAProcessWithoutArgumentsOrPath) {
@@ -160,6 +173,9 @@ TEST(Records, EqualityAndHashCoverEveryField) {
         [](Server& s) { s.startDate.reset(); },
         [](Server& s) { s.containers[0].status = "Up"; },
         [](Server& s) { s.containers[0].composeProject = ""; },
+        [](Server& s) { s.workers = {44}; },
+        [](Server& s) { s.isHelper = true; },
+        [](Server& s) { s.isHolderInferred = true; },
     };
     std::unordered_set<Server> set{base};
     for (const auto& change : changes) {

@@ -93,8 +93,8 @@ TEST(IncrementalScannerLive, GivesTheFullScansServersThroughAChurn) {
     ASSERT_GT(masterListener.pid, 0);
     addPorts(plainListener);
     addPorts(masterListener);
-    compare("servers started, one with workers sharing its socket", 4);
-    compare("nothing changed", 4);
+    compare("servers started, one with workers sharing its socket", 2);
+    compare("nothing changed", 2);
 
     ChildProcess changing({"python3", "-c", changingServer});
     ChildProcess late(
@@ -106,21 +106,22 @@ TEST(IncrementalScannerLive, GivesTheFullScansServersThroughAChurn) {
     ASSERT_GT(lateListener.pid, 0);
     addPorts(changingListener);
     addPorts(lateListener);
-    compare("more servers started, one with a worker", 7);
+    compare("more servers started, one with a worker", 4);
 
     ::kill(plain.pid(), SIGKILL);
     plain.wait();
-    compare("a server stopped", 6);
+    compare("a server stopped", 3);
 
     ::kill(master.pid(), SIGKILL);
     master.wait();
-    compare("a master stopped, its workers holding its socket on", 5);
+    // Orphaned, the workers descend from each other no more: a row each.
+    compare("a master stopped, its workers holding its socket on", 4);
 
     ::kill(changingListener.pid, SIGUSR1);
     const auto another = lastWord(changing.readLine());
     ASSERT_NE(another, 0);
     ports.insert(another);
-    compare("a server opened another port", 5);
+    compare("a server opened another port", 4);
 
     ::kill(changingListener.pid, SIGUSR2);
     ASSERT_EQ(changing.readLine(), "exec");
@@ -130,5 +131,5 @@ TEST(IncrementalScannerLive, GivesTheFullScansServersThroughAChurn) {
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(ProcessReader::read(changingListener.pid)->name, "sleep");
-    compare("a server replaced its program in place", 5);
+    compare("a server replaced its program in place", 4);
 }

@@ -84,7 +84,9 @@ std::vector<Listener> ownListeners() {
 }
 
 bool has(const std::vector<Listener>& all, std::uint16_t port, const ListenAddress& address) {
-    return std::count(all.begin(), all.end(), Listener{::getpid(), port, address}) >= 1;
+    return std::any_of(all.begin(), all.end(), [&](const Listener& l) {
+        return l.pid == ::getpid() && l.port == port && l.address == address && l.inode != 0;
+    });
 }
 
 std::optional<std::string> nonLoopbackAddress() {

@@ -67,7 +67,7 @@ TEST(SocketTables, ProcNetRows) {
         "   4: truncated\n",
         false);
     ASSERT_EQ(v4.size(), 1u); // connected, port 0 and malformed rows are skipped
-    EXPECT_EQ(v4.at(11), (ListeningSocket{3000, ListenAddress::loopback()}));
+    EXPECT_EQ(v4.at(11), (ListeningSocket{3000, ListenAddress::loopback(), 1000}));
 
     // tcp6 prints each 32-bit word in host byte order.
     const auto v6 = SocketTables::fromProcNet(
@@ -78,8 +78,8 @@ TEST(SocketTables, ProcNetRows) {
         "00000000:00000000 00:00000000 00000000 1000 0 22 1\n",
         true);
     ASSERT_EQ(v6.size(), 2u);
-    EXPECT_EQ(v6.at(21), (ListeningSocket{80, ListenAddress::other("::ffff:192.168.1.20")}));
-    EXPECT_EQ(v6.at(22), (ListeningSocket{81, ListenAddress::loopback()}));
+    EXPECT_EQ(v6.at(21), (ListeningSocket{80, ListenAddress::other("::ffff:192.168.1.20"), 1000}));
+    EXPECT_EQ(v6.at(22), (ListeningSocket{81, ListenAddress::loopback(), 1000}));
     EXPECT_TRUE(SocketTables::fromProcNet("", false).empty());
 }
 
@@ -92,10 +92,10 @@ TEST(ListenerScanner, FixtureDescriptorsLookedUpInTable) {
     // fd 5 is a connected socket, fd 0 and 1 are not sockets: only listening inodes count.
     const auto found = ListenerScanner::listeners(100, table, fixture());
     const std::vector<Listener> expected{
-        {100, 3000, ListenAddress::loopback()},
-        {100, 8080, ListenAddress::any()},
-        {100, 3000, ListenAddress::any()},
-        {100, 5433, ListenAddress::loopback()},
+        {100, 3000, ListenAddress::loopback(), 11111},
+        {100, 8080, ListenAddress::any(), 22222},
+        {100, 3000, ListenAddress::any(), 66666},
+        {100, 5433, ListenAddress::loopback(), 88888},
     };
     auto sorted = [](std::vector<Listener> v) {
         std::sort(v.begin(), v.end(), [](const Listener& a, const Listener& b) {

@@ -2,10 +2,12 @@
 
 #include "ChildProcess.h"
 #include "FakeEngine.h"
+#include "FakeProc.h"
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
 #include "TestRecords.h"
+#include "tarnwick/scan/ListenerScanner.h"
 
 #include <atomic>
 #include <csignal>
@@ -85,6 +87,97 @@ TEST(ServerScannerFixture, GroupsReadsDropsAndSorts) {
     EXPECT_FALSE(list[1].projectPath);
     EXPECT_EQ(list[1].title, Describer::command({"next-server (v\uFFFD()"},
                                                 "/usr/lib/node_modules/next/dist/bin/next"));
+}
+
+TEST(ServerScannerFixture, ProcessesSharingASocketInOneLineOfDescentAreOneServer) {
+    FakeProc proc;
+    const auto python = [](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), "/usr/bin/python3");
+        return rest;
+    };
+    // A pre-fork master started from a shell (50), and its two workers.
+    proc.start(50, 500, 1, {"bash"});
+    proc.start(100, 1000, 50, python({"/usr/bin/gunicorn", "-w", "2", "app:app"}));
+    proc.start(101, 1010, 100, python({"/usr/bin/gunicorn", "-w", "2", "app:app"}));
+    proc.start(102, 1020, 100, python({"/usr/bin/gunicorn", "-w", "2", "app:app"}));
+    proc.listen(11, 3000);
+    for (const pid_t pid : {100, 101, 102})
+        proc.hold(pid, 5, 11);
+    // A reloader and its child, which also opened a port of its own.
+    proc.start(200, 2000, 50, python({"-m", "uvicorn", "--reload", "main:app"}));
+    proc.start(201, 2010, 200,
+               python({"-c", "from multiprocessing.spawn import spawn_main; spawn_main()"}));
+    proc.listen(21, 4000);
+    proc.listen(22, 4001);
+    proc.hold(200, 3, 21);
+    proc.hold(201, 3, 21);
+    proc.hold(201, 4, 22);
+    // A worker under a process that holds nothing, under its master.
+    proc.start(600, 6000, 50, {"nginx: master process nginx"}, "/usr/sbin/nginx");
+    proc.start(601, 6010, 600, {"sh"});
+    proc.start(602, 6020, 601, {"nginx: worker process"}, "/usr/sbin/nginx");
+    proc.listen(61, 8080);
+    proc.hold(600, 6, 61);
+    proc.hold(602, 6, 61);
+    // Two unrelated processes given one socket stay apart.
+    proc.start(300, 3000, 1, {"relay"});
+    proc.start(400, 4000, 1, {"relay"});
+    proc.listen(31, 5000);
+    proc.hold(300, 3, 31);
+    proc.hold(400, 3, 31);
+    // The user's service manager holds a socket for the service it started: the service is
+    // listed alone, the system process never leads it.
+    proc.start(500, 5000, 1, {"/usr/lib/systemd/systemd", "--user"}, "/usr/lib/systemd/systemd");
+    proc.start(501, 5010, 500, {"/home/u/bin/api"}, "/home/u/bin/api");
+    proc.listen(51, 7000);
+    proc.hold(500, 3, 51);
+    proc.hold(501, 3, 51);
+
+    const auto listeners =
+        ListenerScanner::scan(::getuid(), SocketTables::listening(proc.root()), proc.root());
+    const auto list = ServerScanner::servers(listeners, "/home/u", 1, proc.root(),
+                                             [](const std::string&) { return false; });
+    std::vector<std::tuple<pid_t, std::vector<std::uint16_t>, std::vector<pid_t>, std::string>>
+        rows;
+    for (const auto& server : list)
+        rows.emplace_back(server.pid, server.ports, server.workers, server.title);
+    using Row = decltype(rows)::value_type;
+    EXPECT_EQ(rows, (std::vector<Row>{
+                        {100, {3000}, {101, 102}, "gunicorn"},
+                        {200, {4000, 4001}, {201}, "uvicorn"},
+                        {300, {5000}, {}, "relay"},
+                        {400, {5000}, {}, "relay"},
+                        {501, {7000}, {}, "api"},
+                        {600, {8080}, {602}, "nginx"},
+                    }));
+}
+
+TEST(ServerScannerFixture, ASocketOfTheUsersThatNothingReadableHoldsIsStillListed) {
+    FakeProc proc;
+    proc.start(100, 1000, 1, {"/usr/bin/python3", "-m", "http.server", "80"}, "/usr/bin/python3");
+    proc.listen(11, 80);
+    proc.hideDescriptors(100);             // it was given a file capability: not dumpable
+    proc.listen(12, 9000, ::getuid() + 1); // another user's: never listed
+
+    const auto table = SocketTables::listening(proc.root());
+    const auto seen = ListenerScanner::scan(::getuid(), table, proc.root());
+    EXPECT_TRUE(seen.empty());
+    // Root sees every descriptor, so only another user finds sockets hidden this way; the
+    // attribution itself is tested through unseenServers.
+    const auto unseen = ServerScanner::unseenServers(
+        {Listener{100, 80, ListenAddress::any(), 11},
+         Listener{0, 81, ListenAddress::loopback(), 13}, Listener{0, 81, ListenAddress::any(), 14}},
+        "/home/u", proc.root());
+    ASSERT_EQ(unseen.size(), 2u);
+    EXPECT_EQ(unseen[0].pid, 0);
+    EXPECT_EQ(unseen[0].ports, std::vector<std::uint16_t>{81});
+    EXPECT_TRUE(unseen[0].isReachableFromNetwork);
+    EXPECT_EQ(unseen[0].title, ServerScanner::unknownHolderTitle);
+    EXPECT_FALSE(unseen[0].canStop());
+    EXPECT_EQ(unseen[1].pid, 100);
+    EXPECT_EQ(unseen[1].title, "http.server");
+    EXPECT_TRUE(unseen[1].isHolderInferred);
+    EXPECT_TRUE(unseen[1].canStop());
 }
 
 TEST(ServerScannerAttach, ContainersGoToTheFirstServerOnTheirPorts) {

@@ -34,6 +34,15 @@ struct Server {
     ServerKind kind;
     std::optional<Timestamp> startDate;
     std::vector<Container> containers; // filled by ServerScanner::attach
+    // The other processes holding its listening sockets (a pre-fork server's workers, a
+    // reloader's child), ascending; the server's own process is their ancestor.
+    std::vector<pid_t> workers;
+    // Its ports are another program's private channels (a notebook's kernel): never opened in a
+    // browser, and listed only with every app.
+    bool isHelper = false;
+    // No readable descriptor showed this process holding its sockets: it was inferred from the
+    // sockets' owner. pid 0 when no process could be found at all.
+    bool isHolderInferred = false;
 
     // The single place where a process and its listeners become a server; apps tells which
     // desktop application the process may belong to.
@@ -46,9 +55,11 @@ struct Server {
     pid_t id() const { return pid; }
     std::uint16_t port() const { return ports.empty() ? 0 : ports.front(); }
     std::vector<std::uint16_t> ownPorts() const;
-    bool isWeb() const { return !kind.isDatabase(); }
+    bool isWeb() const { return !kind.isDatabase() && !isHelper; }
     bool isApp() const { return kind.app() != nullptr; }
-    bool canStop() const { return kind.isServer() || kind.isDatabase(); }
+    bool canStop() const { return pid > 0 && (kind.isServer() || kind.isDatabase()); }
+    // Whether pid is this server's process or one of its workers.
+    bool holds(pid_t process) const;
     bool isBackground() const;
 
     // The server as shown with hiddenPorts hidden; absent when no port remains.
@@ -77,6 +88,9 @@ template <> struct std::hash<tarnwick::Server> {
         tarnwick::hashField(seed, s.kind);
         tarnwick::hashField(seed, s.startDate);
         tarnwick::hashField(seed, s.containers);
+        tarnwick::hashField(seed, s.workers);
+        tarnwick::hashField(seed, s.isHelper);
+        tarnwick::hashField(seed, s.isHolderInferred);
         return seed;
     }
 };

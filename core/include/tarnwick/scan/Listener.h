@@ -13,6 +13,7 @@ struct Listener {
     pid_t pid = 0;
     std::uint16_t port = 0; // host byte order, never 0
     ListenAddress address;
+    std::uint64_t inode = 0; // the socket's; 0 when unknown. Processes sharing one are one server.
 
     bool operator==(const Listener&) const = default;
 };
@@ -25,6 +26,7 @@ template <> struct std::hash<tarnwick::Listener> {
         tarnwick::hashField(seed, l.pid);
         tarnwick::hashField(seed, l.port);
         tarnwick::hashField(seed, l.address);
+        tarnwick::hashField(seed, l.inode);
         return seed;
     }
 };

@@ -30,8 +30,8 @@ struct ListenerMemory {
 
     std::uint32_t uid = 0;
     std::unordered_map<pid_t, Process> processes;
-    // Listening sockets no process of the user held when every process was last walked: another
-    // user's servers, which would otherwise look unaccounted for at every scan.
+    // The user's listening sockets that no readable process held when every process was last
+    // walked: one whose descriptors cannot be read may hold them.
     std::unordered_set<std::uint64_t> unheld;
     // When the descriptors of every process were last walked; absent before the first scan.
     std::optional<std::chrono::steady_clock::time_point> walkedAll;

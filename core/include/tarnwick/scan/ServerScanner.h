@@ -28,13 +28,26 @@ std::vector<Server> scan(const std::string& home, bool containers,
                          const Cancellation* cancellation = nullptr,
                          ListenerMemory* memory = nullptr);
 
+// The title of a row for a socket of the user's that no readable process holds.
+inline constexpr const char* unknownHolderTitle = "Unknown process";
+
 // The servers of a flat listener list: grouped by pid, each process read once and classified
 // with the installed desktop applications, the own process and system processes left out,
-// sorted by main port then pid. An engine's helpers are still one server each here.
+// sorted by main port then pid. Processes sharing a listening socket are one server, led by
+// the one that is the others' ancestor (its workers); the rest of a socket's holders stay
+// apart. An engine's helpers are still one server each here.
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,
                             pid_t ownPID, const ProcRoot& root = ProcRoot::system(),
                             const Describer::FileExists& fileExists = Describer::fileExists,
                             const DesktopIndex& apps = DesktopIndex::none());
+
+// The rows of the user's sockets that no readable process was seen to hold (see UnseenHolders):
+// a process they were attributed to gives its row, marked as inferred; pid 0 gives one row per
+// port with only what the socket tells.
+std::vector<Server> unseenServers(const std::vector<Listener>& unseen, const std::string& home,
+                                  const ProcRoot& root = ProcRoot::system(),
+                                  const Describer::FileExists& fileExists = Describer::fileExists,
+                                  const DesktopIndex& apps = DesktopIndex::none());
 
 // One row per container engine. Helpers holding ports that an engine's containers publish become
 // one row named after that engine (after the helpers when the engine gave no name); other helpers

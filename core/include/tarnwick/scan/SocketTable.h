@@ -14,6 +14,7 @@ namespace tarnwick {
 struct ListeningSocket {
     std::uint16_t port = 0; // host byte order
     ListenAddress address;
+    std::uint32_t uid = 0; // who created it, as the kernel records it
     bool operator==(const ListeningSocket&) const = default;
 };
 

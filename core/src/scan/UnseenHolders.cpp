@@ -1,0 +1,57 @@
+#include "UnseenHolders.h"
+
+#include "ProcDirectory.h"
+#include "SocketDescriptors.h"
+#include "tarnwick/scan/ProcessReader.h"
+
+#include <charconv>
+#include <cstring>
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace tarnwick::UnseenHolders {
+
+namespace {
+
+// The processes whose effective user is uid and whose descriptors cannot be read: one that holds
+// capabilities its user lacks, or one that is not dumpable, whose /proc directory root owns.
+std::vector<pid_t> unreadable(std::uint32_t uid, pid_t ownPID, const SocketTable& table,
+                              const ProcRoot& root) {
+    std::vector<pid_t> found;
+    ProcDirectory proc(root.fd(), ".");
+    for (auto name = proc.next(); !name.empty(); name = proc.next()) {
+        if (!ProcDirectory::isNumber(name)) continue;
+        char entry[16] = {};
+        std::memcpy(entry, name.data(), name.size());
+        struct stat info {};
+        if (::fstatat(root.fd(), entry, &info, 0) != 0 || (info.st_uid != uid && info.st_uid != 0))
+            continue;
+        pid_t pid = 0;
+        std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (pid == ownPID || ProcessReader::effectiveUser(pid, root) != uid) continue;
+        if (!SocketDescriptors::listening(pid, table, root)) found.push_back(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<Listener> find(std::uint32_t uid, const SocketTable& table,
+                           const std::vector<Listener>& seen, pid_t ownPID, const ProcRoot& root) {
+    std::unordered_set<std::uint64_t> held;
+    for (const auto& listener : seen)
+        held.insert(listener.inode);
+    std::vector<Listener> unseen;
+    for (const auto& [inode, socket] : table)
+        if (socket.uid == uid && !held.contains(inode))
+            unseen.push_back(Listener{0, socket.port, socket.address, inode});
+    // Root reads every process's descriptors: what it did not see, nothing of its holds.
+    if (unseen.empty() || uid == 0) return {};
+    const auto candidates = unreadable(uid, ownPID, table, root);
+    if (candidates.size() == 1)
+        for (auto& listener : unseen)
+            listener.pid = candidates.front();
+    return unseen;
+}
+
+} // namespace tarnwick::UnseenHolders
