@@ -1,5 +1,6 @@
 #include "ListCommand.h"
 
+#include "PortAbsence.h"
 #include "ServerJson.h"
 #include "ServerTable.h"
 #include "ServersOnPorts.h"
@@ -64,7 +65,10 @@ int runList(const ListRequest& request, std::ostream& out, std::ostream& err) {
     const auto servers = listedServers(request);
     if (!request.ports.empty() && servers.empty()) {
         if (request.json) out << text(servers, request); // still an array for whoever reads it
-        err << "tarnwick: nothing of yours listens on " << portsText(request.ports) << "\n";
+        if (request.ports.size() == 1)
+            err << "tarnwick: " << nothingListedOn(request.ports.front()) << "\n";
+        else
+            err << "tarnwick: nothing of yours listens on " << portsText(request.ports) << "\n";
         return 1;
     }
     out << text(servers, request);

@@ -62,6 +62,9 @@ nlohmann::ordered_json serverJson(const Server& server) {
                         ? nlohmann::ordered_json(nullptr)
                         : nlohmann::ordered_json(server.address(std::nullopt, "localhost"))},
         {"containers", containers},
+        {"workers", server.workers},
+        {"isHelper", server.isHelper},
+        {"isHolderInferred", server.isHolderInferred},
     };
 }
 

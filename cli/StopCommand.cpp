@@ -1,16 +1,17 @@
 #include "StopCommand.h"
 
 #include "ContainerStop.h"
+#include "PortAbsence.h"
 #include "ServerTable.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/HomeDirectory.h"
-#include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 #include "tarnwick/scan/ServerScanner.h"
 #include "tarnwick/stop/ServerStopper.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <unistd.h>
 
@@ -23,34 +24,21 @@ std::string describe(const Server& server) {
            std::to_string(server.pid) + ")";
 }
 
-// Why nothing listed matches: a system process, another user's process, or nothing at all.
+// Why nothing listed matches: for a pid, a system process, another user's process, or none.
 std::string nothingToStop(const StopRequest& request, long number) {
-    const auto what = (request.byPID ? "process " : "port ") + std::to_string(number);
-    std::vector<pid_t> pids;
-    if (request.byPID) {
-        pids.push_back(static_cast<pid_t>(number));
-    } else {
-        for (const auto& listener : ListenerScanner::scan(::getuid()))
-            if (listener.port == number) pids.push_back(listener.pid);
-    }
-    for (const auto pid : pids) {
-        const auto process = ProcessReader::read(pid);
-        if (!process) continue;
-        // A helper is listed as part of its engine's row, under the first helper's pid.
-        if (Describer::engineOfHelper(process->executablePath, process->name))
-            return what + " (" + printable(process->name) +
-                   ") is a container engine's helper: Tarnwick stops its containers by their "
-                   "ports, never the engine itself";
-        if (Describer::kind(process->executablePath, process->name).isSystem())
-            return what + " belongs to " + printable(process->name) +
-                   ", a system process: Tarnwick never stops system processes";
-        if (request.byPID) {
-            if (process->uid != ::getuid()) return what + " is not yours";
-            return what + " (" + printable(process->name) + ") listens on no TCP port";
-        }
-    }
-    if (request.byPID) return "no " + what + " is running";
-    return "nothing of yours listens on " + what;
+    if (!request.byPID) return nothingListedOn(static_cast<std::uint16_t>(number));
+    const auto what = "process " + std::to_string(number);
+    const auto process = ProcessReader::read(static_cast<pid_t>(number));
+    if (!process) return "no " + what + " is running";
+    if (Describer::engineOfHelper(process->executablePath, process->name))
+        return what + " (" + printable(process->name) +
+               ") is a container engine's helper: Tarnwick stops its containers by their "
+               "ports, never the engine itself";
+    if (Describer::kind(*process).isSystem())
+        return what + " belongs to " + printable(process->name) +
+               ", a system process: Tarnwick never lists or stops system processes";
+    if (process->uid != ::getuid()) return what + " is not yours";
+    return what + " (" + printable(process->name) + ") listens on no TCP port";
 }
 
 // What is said of a server still running after the last look.
@@ -79,10 +67,16 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
     for (const auto number : request.numbers) {
         std::vector<const Server*> matches;
         for (const auto& server : all)
-            if (request.byPID ? server.pid == number
+            if (request.byPID ? server.holds(static_cast<pid_t>(number))
                               : std::find(server.ports.begin(), server.ports.end(), number) !=
                                     server.ports.end())
                 matches.push_back(&server);
+        // A worker is stopped as the whole server it belongs to, as its row is.
+        if (request.byPID)
+            for (const auto* server : matches)
+                if (server->pid != number)
+                    out << "process " << number << " is a worker of " << describe(*server)
+                        << ": stopping the whole server\n";
         const bool engineHeld =
             matches.empty() || std::any_of(matches.begin(), matches.end(), [](const Server* s) {
                 return ServerScanner::isEngine(*s);
@@ -124,6 +118,13 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
             failed = true;
             continue;
         }
+        if (server.pid <= 0) {
+            err << "tarnwick: no process that can be read holds port " << portList(server.ports)
+                << " (a program with a file capability, or one that changed its user, hides its "
+                   "descriptors): it cannot be stopped from here\n";
+            failed = true;
+            continue;
+        }
         if (!server.canStop()) {
             err << "tarnwick: " << describe(server) << " is an app: Tarnwick never stops apps\n";
             failed = true;
@@ -139,15 +140,19 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
         const bool sent =
             request.force ? ServerStopper::forceStop(server) : ServerStopper::stop(server, all);
         if (sent) {
-            following.push_back({{StopFollowUp::Clock::now(),
-                                  [&out, server] {
-                                      if (ProcessReader::isAlive(server.pid) &&
-                                          ServerStopper::isSameProcess(server))
-                                          return false;
-                                      out << "stopped " << describe(server) << "\n";
-                                      return true;
-                                  }},
-                                 stillRunning(server, request)});
+            // What ended it is said when Ctrl+C was not enough.
+            const auto terminated = std::make_shared<bool>(false);
+            StopFollowUp::Pending pending{StopFollowUp::Clock::now(), [&out, server, terminated] {
+                                              if (ServerStopper::isListening(server)) return false;
+                                              out << "stopped " << describe(server)
+                                                  << (*terminated ? " after SIGTERM" : "") << "\n";
+                                              return true;
+                                          }};
+            if (!request.force)
+                pending.escalate = [&all, server, terminated] {
+                    return *terminated = ServerStopper::terminate(server, all);
+                };
+            following.push_back({std::move(pending), stillRunning(server, request)});
         } else if (!ServerStopper::isSameProcess(server)) {
             out << describe(server) << " had already exited\n";
         } else {

@@ -9,7 +9,8 @@ test=("${build[@]}" libgtest-dev libbenchmark-dev iproute2 lsof python3
       podman runc uidmap slirp4netns catatonit busybox-static zbar-tools
       xvfb x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
       python3-dbus python3-gi trayer xfce4-panel xfconf
-      desktop-file-utils appstream man-db zsh fish dpkg-dev file)
+      desktop-file-utils appstream man-db zsh fish dpkg-dev file
+      gunicorn python3-flask nginx-light mariadb-server libcap2-bin git)
 package=("${build[@]}" dpkg-dev file)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 bench=("${build[@]}" libbenchmark-dev hyperfine lsof iproute2 python3)

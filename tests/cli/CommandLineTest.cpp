@@ -102,7 +102,7 @@ std::set<std::pair<long, long>> fromSs() {
             const auto pid = std::stoi((*it)[1]);
             const auto process = ProcessReader::read(pid);
             if (!process || process->uid != ::getuid() || pid == ::getpid()) continue;
-            if (Describer::kind(process->executablePath, process->name).isSystem()) continue;
+            if (Describer::kind(*process).isSystem()) continue;
             // A container engine's helpers are one row of their engine (a test may run one).
             if (Describer::engineOfHelper(process->executablePath, process->name)) continue;
             pairs.emplace(pid, port);
@@ -117,8 +117,11 @@ std::set<std::pair<long, long>> pairsOf(const nlohmann::json& list) {
         const auto& app = server["app"];
         if (app.is_object() && Describer::engineOfHelper(app["bundlePath"].get<std::string>(), ""))
             continue;
-        for (const auto& port : server["ports"])
+        for (const auto& port : server["ports"]) {
             pairs.emplace(server["pid"].get<long>(), port.get<long>());
+            for (const auto& worker : server["workers"]) // they hold the server's sockets
+                pairs.emplace(worker.get<long>(), port.get<long>());
+        }
     }
     return pairs;
 }
@@ -476,7 +479,9 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
         soft.output.find("is still running; tarnwick stop --force " + ports[0] + " will kill it"),
         std::string::npos)
         << soft.output;
-    EXPECT_EQ(record.entries(2), (Entries{"child SIGINT", "server SIGINT"}));
+    // Ctrl+C first, then SIGTERM to the same group, as a terminal's user would go on.
+    EXPECT_EQ(record.entries(4), (Entries{"child SIGINT", "server SIGINT", "child SIGTERM",
+                                          "server SIGTERM"}));
     EXPECT_TRUE(ProcessReader::isAlive(pid));
 
     const auto hard = tarnwick({"stop", "--force", "--pid", std::to_string(pid)});
@@ -484,6 +489,21 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
     EXPECT_NE(hard.output.find("stopped listener.py"), std::string::npos) << hard.output;
     EXPECT_FALSE(ProcessReader::isAlive(pid));
     EXPECT_FALSE(ProcessReader::isAlive(tree.front()));
+}
+
+TEST_F(CommandLine, StopGoesOnToSigtermForAServerThatIgnoresCtrlC) {
+    SignalRecord record;
+    ChildProcess database(
+        TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--ignore-interrupt"}),
+        ChildProcess::Options::leadingGroup());
+    const auto [pid, ports] = TestListener::ready(database);
+    const auto run = tarnwick({"stop", ports.at(0)});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("stopped listener.py (port " + ports[0] + ", pid " +
+                              std::to_string(pid) + ") after SIGTERM"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(record.entries(2), (Entries{"server SIGINT", "server SIGTERM"}));
 }
 
 TEST_F(CommandLine, StopFollowsServersAndContainersTogether) {
@@ -535,7 +555,7 @@ time.sleep(600)
               std::string::npos)
         << done.output;
 
-    // Neither goes: both are judged at their last look, 3 s after they were asked, together.
+    // Neither goes.
     const auto [stuck, stuckTook, stuckPort, stuckServerPort] = follow(true);
     EXPECT_EQ(stuck.status, 1) << stuck.output;
     EXPECT_NE(stuck.output.find("is still running; tarnwick stop --force " + stuckServerPort),
@@ -544,28 +564,44 @@ time.sleep(600)
     EXPECT_NE(stuck.output.find("stopped, yet port " + stuckPort + " is still open"),
               std::string::npos)
         << stuck.output;
-    EXPECT_GE(stuckTook, std::chrono::seconds(3));
-    EXPECT_LT(stuckTook, std::chrono::seconds(5)) << "followed one after the other";
+    // The container is judged at its last look, 3 s after it was asked; the server 3 s after
+    // the SIGTERM that followed its Ctrl+C; both in one loop.
+    EXPECT_GE(stuckTook, std::chrono::seconds(6));
+    EXPECT_LT(stuckTook, std::chrono::seconds(8)) << "followed one after the other";
 }
 
-TEST_F(CommandLine, StopsEveryServerOnAPort) {
+TEST_F(CommandLine, StopsAPreForkServerAsOneWhicheverProcessIsNamed) {
     SignalRecord record;
     ChildProcess master(
         TestListener::arguments(record, {"--listen", "127.0.0.1:0", "--workers", "2"}),
         ChildProcess::Options::leadingGroup());
     const auto [pid, ports] = TestListener::ready(master);
-    const auto run = tarnwick({"stop", ports.at(0)});
+    const auto workers = ProcessReader::children(pid);
+    ASSERT_EQ(workers.size(), 2u);
+
+    const auto list = tarnwick({"list", "--json", ports.at(0)});
+    const auto rows = nlohmann::json::parse(list.output);
+    ASSERT_EQ(rows.size(), 1u) << list.output;
+    EXPECT_EQ(rows[0]["pid"], pid);
+    EXPECT_EQ(rows[0]["workers"].size(), 2u);
+
+    const auto run = tarnwick({"stop", "--pid", std::to_string(workers.back())});
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("process " + std::to_string(workers.back()) + " is a worker of " +
+                              "listener.py (port " + ports[0] + ", pid " + std::to_string(pid) +
+                              "): stopping the whole server"),
+              std::string::npos)
+        << run.output;
     std::size_t stopped = 0;
     for (auto at = run.output.find("stopped "); at != std::string::npos;
          at = run.output.find("stopped ", at + 1))
         ++stopped;
-    EXPECT_EQ(stopped, 3u) << run.output;
-    // Master and workers share a group, so nobody gets a group Ctrl+C: each tree gets SIGTERM.
+    EXPECT_EQ(stopped, 1u) << run.output;
+    // Master and workers are one server leading its own group: Ctrl+C reaches all of them.
     const auto entries = record.entries(3);
-    EXPECT_EQ(entries.count("server SIGTERM"), 1u);
-    EXPECT_GE(entries.count("worker SIGTERM"), 2u);
-    EXPECT_EQ(entries.count("server SIGINT") + entries.count("worker SIGINT"), 0u);
+    EXPECT_EQ(entries.count("server SIGINT"), 1u);
+    EXPECT_EQ(entries.count("worker SIGINT"), 2u);
+    EXPECT_EQ(entries.count("server SIGTERM") + entries.count("worker SIGTERM"), 0u);
 }
 
 TEST_F(CommandLine, NeverStopsApps) {

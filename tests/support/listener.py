@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """A test server that records every SIGINT and SIGTERM it receives.
 
-listener.py RECORD [--listen HOST:PORT]... [--ignore] [--children N] [--workers N] [--leader]
-            [--run COMMAND...]
+listener.py RECORD [--listen HOST:PORT]... [--ignore | --ignore-interrupt] [--children N]
+            [--workers N] [--leader] [--run COMMAND...]
 
 Prints "ready PID PORT..." once listening (port 0 takes a free port). Each process appends
 "ROLE PID SIGNAL" to RECORD for every signal; roles are server, child and leader. With
 --leader the process forks the server and only waits, leading the group it was started in.
-With --ignore nothing exits on SIGINT or SIGTERM. Children never hold the listening sockets;
+With --ignore nothing exits on SIGINT or SIGTERM; with --ignore-interrupt nothing exits on SIGINT,
+as a database that wants SIGTERM. Children never hold the listening sockets;
 workers are forked after binding and share them, as a master's workers do. With --run the
 server then runs the rest of the command line as its child (like a terminal inside an editor),
 with {pid} and {port} replaced by its own pid and first port, and prints "exit STATUS" after it.
@@ -24,7 +25,7 @@ def record(path, role, ignore):
     def handler(number, _frame):
         with open(path, "a") as f:
             f.write(f"{role} {os.getpid()} {signal.Signals(number).name}\n")
-        if not ignore:
+        if number not in ignore:
             os._exit(0)
     signal.signal(signal.SIGINT, handler)
     signal.signal(signal.SIGTERM, handler)
@@ -47,14 +48,16 @@ def fork_helper(path, role, ignore):
 def main():
     args = sys.argv[1:]
     path = args.pop(0)
-    listen, ignore, children, workers, leader, run = [], False, 0, 0, False, []
+    listen, ignore, children, workers, leader, run = [], set(), 0, 0, False, []
     while args:
         arg = args.pop(0)
         if arg == "--listen":
             host, port = args.pop(0).rsplit(":", 1)
             listen.append((host.strip("[]"), int(port)))
         elif arg == "--ignore":
-            ignore = True
+            ignore = {signal.SIGINT, signal.SIGTERM}
+        elif arg == "--ignore-interrupt":
+            ignore = {signal.SIGINT}
         elif arg == "--workers":
             workers = int(args.pop(0))
         elif arg == "--children":
