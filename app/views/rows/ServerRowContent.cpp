@@ -103,6 +103,11 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
         c.notice = QStringLiteral("Still running");
         c.isWarning = true;
     } else {
+        // Its process hides its descriptors (a file capability, a changed user): it was found by
+        // the socket's owner, or not at all.
+        if (server.isHolderInferred)
+            c.notice = server.pid > 0 ? QStringLiteral("Process not readable")
+                                      : QStringLiteral("No readable process");
         if (server.command) c.command = qtext(*server.command);
         if (uptime) c.uptime = qtext(*uptime);
         c.showsNetworkSymbol = server.isReachableFromNetwork;
@@ -136,6 +141,8 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     if (uptime) spoken << QStringLiteral("up %1").arg(qtext(*uptime));
     if (facts.isStopping) spoken << QStringLiteral("stopping");
     if (facts.isStubborn) spoken << QStringLiteral("still running");
+    if (server.isHolderInferred && !c.hasContainers && !facts.isStopping && !facts.isStubborn)
+        spoken << c.notice->toLower();
     if (c.showsNetworkSymbol) spoken << QStringLiteral("reachable from the network");
     c.spoken = spoken.join(QStringLiteral(", "));
     return c;

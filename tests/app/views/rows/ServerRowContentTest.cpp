@@ -97,6 +97,18 @@ private slots:
         QVERIFY(!c.notice && !c.command && !c.uptime);
         QVERIFY(c.showsNetworkSymbol);
         QCOMPARE(c.details(), QString("reachable from the network"));
+
+        // A server whose process hides its descriptors says how it was found.
+        auto hidden = web;
+        hidden.isHolderInferred = true;
+        c = ServerRowContent::make(hidden, {false, false, false, false, {}, now});
+        QCOMPARE(c.details(), QString("Process not readable · npm run dev · 2h · reachable from "
+                                      "the network"));
+        QVERIFY(c.spoken.contains("process not readable"));
+        hidden.pid = 0;
+        c = ServerRowContent::make(hidden, {false, true, false, false, {}, now});
+        QCOMPARE(c.notice, QString("No readable process"));
+        QCOMPARE(c.stop, StopControl::None); // nothing to signal
     }
 
     void trailingControlsThroughAStop() {
