@@ -1,7 +1,9 @@
-// tarnwick-load N M K: a busy desktop for the benchmarks. Starts N processes of the current user
-// holding M descriptors each (files, pipes, connected Unix and TCP sockets), K of them in total
-// listening TCP sockets on 127.0.0.1. Prints "ready" and the pids, keeps them until its standard
-// input closes or it is told to stop, then ends every process it started, by pid.
+// tarnwick-load N M K [UID]: a busy desktop for the benchmarks. Starts N processes of the current
+// user holding M descriptors each (files, pipes, connected Unix and TCP sockets), K of them in
+// total listening TCP sockets on 127.0.0.1. With UID (run as root), one more process of that
+// user opens and closes a listening socket every 50 ms, as another user's servers on a shared
+// machine come and go. Prints "ready" and the pids, keeps them until its standard input closes
+// or it is told to stop, then ends every process it started, by pid.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -70,6 +72,21 @@ void tcpPair(int& a, int& b) {
         ::pause();
 }
 
+// Another user's listener, open for 50 ms at a time.
+[[noreturn]] void churn(uid_t uid, int ready) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(1);
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1) ::_exit(1);
+    ::close(ready);
+    for (;;) {
+        const int fd = listenOnLoopback();
+        ::usleep(50'000);
+        ::close(fd);
+        ::usleep(10'000);
+    }
+}
+
 volatile std::sig_atomic_t stopping = 0;
 void onSignal(int) {
     stopping = 1;
@@ -78,8 +95,8 @@ void onSignal(int) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROCESSES DESCRIPTORS LISTENERS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PROCESSES DESCRIPTORS LISTENERS [CHURN_UID]\n", argv[0]);
         return 2;
     }
     const int processes = std::atoi(argv[1]), descriptors = std::atoi(argv[2]),
@@ -101,6 +118,15 @@ int main(int argc, char** argv) {
         if (pid == 0) {
             ::close(ready[0]);
             hold(descriptors, mine, ready[1]);
+        }
+        if (pid > 0) started.push_back(pid);
+    }
+    if (argc == 5) {
+        const auto uid = static_cast<uid_t>(std::atoi(argv[4]));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            churn(uid, ready[1]);
         }
         if (pid > 0) started.push_back(pid);
     }

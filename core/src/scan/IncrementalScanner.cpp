@@ -5,6 +5,7 @@
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tarnwick::IncrementalScanner {
 
@@ -69,11 +70,13 @@ std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, Listener
         for (const auto& holding : process.holdings)
             held.insert(holding.inode);
     // Only the user's own sockets ask for a walk of every process: another user's come and go
-    // without any process here to find. One that no readable process held at the last walk
-    // stays accounted for while a process whose descriptors cannot be read may hold it.
+    // without any process here to find. One that no readable process held at the last walk is
+    // accounted for while a process whose descriptors cannot be read may hold it, or once a
+    // second walk in a row did not find it.
     const auto accountedFor = [&](const auto& socket) {
-        return socket.second.uid != uid || held.contains(socket.first) ||
-               (anyUnreadable && memory.unheld.contains(socket.first));
+        if (socket.second.uid != uid || held.contains(socket.first)) return true;
+        const auto unheld = memory.unheld.find(socket.first);
+        return unheld != memory.unheld.end() && (anyUnreadable || unheld->second >= 2);
     };
     const bool accounted = usable && std::all_of(table.begin(), table.end(), accountedFor);
 
@@ -90,10 +93,15 @@ std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, Listener
             }
         next.walkedAll = now;
     }
-    for (const auto& [inode, socket] : table)
-        if (socket.uid == uid && !held.contains(inode) &&
-            (!accounted || memory.unheld.contains(inode)))
-            next.unheld.insert(inode);
+    for (const auto& [inode, socket] : table) {
+        if (socket.uid != uid || held.contains(inode)) continue;
+        const auto before = memory.unheld.find(inode);
+        const unsigned walks = before == memory.unheld.end() ? 0 : before->second;
+        if (!accounted)
+            next.unheld.emplace(inode, walks + 1);
+        else if (walks > 0)
+            next.unheld.emplace(inode, walks);
+    }
 
     std::vector<Listener> listeners;
     for (auto& process : seen) {

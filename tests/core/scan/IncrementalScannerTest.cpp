@@ -124,6 +124,9 @@ TEST(IncrementalScanner, LooksForTheUsersOwnSocketsAtOnceAndOnlyForThose) {
         {"received by a process that was already running", 35s, [&] { proc.hold(200, 5, 13); },
          true},
         {"nothing changed", 40s, [] {}, false},
+        {"a socket that no walk finds a holder for", 45s, [&] { proc.listen(14, 3003); }, true},
+        {"is looked for once more", 50s, [] {}, true},
+        {"and then left alone", 55s, [] {}, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.change);

@@ -22,10 +22,10 @@ inline constexpr std::chrono::seconds fullWalkInterval{60};
 // descriptor is confirmed with one readlink, and its process walked again when it no longer
 // refers to its socket; a process whose descriptors could not be read is read again at every
 // scan. Every process is walked when a listening socket of uid's (as the kernel records its
-// creator) has no holder found, unless none was found at the last walk and a process whose
-// descriptors cannot be read is still there; when memory is empty or another user's; and when
-// fullWalkInterval has passed since the last such walk. Other users' sockets never ask for a
-// walk. memory becomes what this scan learned.
+// creator) has no holder found, unless the last walks found none for it twice in a row, or once
+// while a process whose descriptors cannot be read is still there; when memory is empty or
+// another user's; and when fullWalkInterval has passed since the last such walk. Other users'
+// sockets never ask for a walk. memory becomes what this scan learned.
 std::vector<Listener> scan(std::uint32_t uid, const SocketTable& table, ListenerMemory& memory,
                            std::chrono::steady_clock::time_point now,
                            const ProcRoot& root = ProcRoot::system());

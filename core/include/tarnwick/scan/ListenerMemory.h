@@ -5,7 +5,6 @@
 #include <optional>
 #include <sys/types.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tarnwick {
@@ -31,8 +30,10 @@ struct ListenerMemory {
     std::uint32_t uid = 0;
     std::unordered_map<pid_t, Process> processes;
     // The user's listening sockets that no readable process held when every process was last
-    // walked: one whose descriptors cannot be read may hold them.
-    std::unordered_set<std::uint64_t> unheld;
+    // walked, with how many walks in a row found none: one in flight between processes is
+    // looked for again at once; one still unheld at a second walk is held where no walk sees it
+    // (a process that cannot be read, or one in another pid namespace).
+    std::unordered_map<std::uint64_t, unsigned> unheld;
     // When the descriptors of every process were last walked; absent before the first scan.
     std::optional<std::chrono::steady_clock::time_point> walkedAll;
 
