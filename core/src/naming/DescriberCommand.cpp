@@ -131,13 +131,13 @@ std::string command(const std::vector<std::string>& arguments, std::string_view 
     std::string_view first =
         arguments.empty() ? executablePath : std::string_view(arguments.front());
 
-    // A process that rewrote its argument 0 into a title: the title's first word, or its
-    // program when the title begins with the program's path ("/usr/bin/redis-server *:6379").
+    // A process that rewrote its argument 0 into a title: the title's first word, or the
+    // program whose path begins the title ("/usr/bin/redis-server *:6379"). A path with spaces
+    // in its directories ("/opt/my app/bin/server") is still a path.
     if (contains(first, ' ')) {
-        if (!executablePath.empty() && first.starts_with(executablePath) &&
-            first.substr(executablePath.size()).starts_with(' '))
-            return std::string(PathText::lastComponent(executablePath));
         if (!first.starts_with('/')) return titleWord(first);
+        if (contains(PathText::lastComponent(first), ' '))
+            return std::string(PathText::lastComponent(first.substr(0, first.find(' '))));
     }
     if (first.empty()) first = executablePath;
     const std::string name(PathText::lastComponent(first));

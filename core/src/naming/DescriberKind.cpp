@@ -84,7 +84,9 @@ ServerKind kind(std::string_view executablePath, std::string_view name, const Ap
 }
 
 ServerKind kind(const ProcessSnapshot& process, const AppContext& apps) {
-    if (process.parentPID <= 1 && !engineOfHelper(process.executablePath, process.name))
+    // Started by the system: outside any login session, and a child of init (or init itself).
+    if (!process.loginUID && process.parentPID <= 1 &&
+        !engineOfHelper(process.executablePath, process.name))
         for (const auto prefix : daemonPrefixes)
             if (process.executablePath.starts_with(prefix)) return ServerKind::system();
     return kind(process.executablePath, process.name, apps);

@@ -108,6 +108,14 @@ std::optional<ProcessSnapshot> read(pid_t pid, const ProcRoot& root) {
     snapshot.executablePath = executablePath(pid, root);
     snapshot.arguments = arguments(pid, root);
     snapshot.workingDirectory = workingDirectory(pid, root);
+    if (const auto login =
+            FileRead::contents(root.fd(), ProcRoot::relative(pid, "loginuid").c_str(), 32)) {
+        std::uint32_t id = 0;
+        const std::string_view text = *login;
+        if (parseNumber(text.substr(0, text.find('\n')), id) &&
+            id != static_cast<std::uint32_t>(-1))
+            snapshot.loginUID = id;
+    }
 
     // /proc/PID/comm: the kernel's 15-byte name, newline-terminated.
     if (auto comm = FileRead::contents(root.fd(), ProcRoot::relative(pid, "comm").c_str(), 64)) {

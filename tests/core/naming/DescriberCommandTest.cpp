@@ -74,7 +74,8 @@ TEST(DescriberCommand, LabelsOfProgramsThatRenameThemselvesOrRunCode) {
         const char* executable;
         const char* label;
     } cases[] = {
-        {{"/usr/bin/redis-server *:17380"}, "/usr/bin/redis-server", "redis-server"},
+        // Debian's redis-server is a link to redis-check-rdb.
+        {{"/usr/bin/redis-server *:17380", "", ""}, "/usr/bin/redis-check-rdb", "redis-server"},
         {{"nginx: master process nginx -g daemon off;"}, "/usr/sbin/nginx", "nginx"},
         {{"nginx: worker process"}, "/usr/sbin/nginx", "nginx"},
         {{"postgres: checkpointer "}, "/usr/lib/postgresql/15/bin/postgres", "postgres"},

@@ -36,21 +36,25 @@ TEST(DescriberKind, ADaemonDirectoryIsTheSystemsOnlyWhenTheSystemStartedTheProgr
         const char* path;
         const char* name;
         pid_t parent;
+        std::optional<std::uint32_t> login;
         ServerKind expected;
     } cases[] = {
-        {"/usr/sbin/sshd", "sshd", 1, ServerKind::system()},
-        {"/sbin/init", "systemd", 0, ServerKind::system()},
-        {"/usr/sbin/nginx", "nginx", 4242, ServerKind::server()},
-        {"/usr/sbin/mariadbd", "mariadbd", 4242, ServerKind::database()},
-        {"/usr/sbin/php-fpm8.2", "php-fpm8.2", 4242, ServerKind::server()},
-        {"/usr/libexec/agent", "agent", 4242, ServerKind::system()},
-        {"/usr/bin/python3.11", "python3", 1, ServerKind::server()},
+        {"/usr/sbin/sshd", "sshd", 1, std::nullopt, ServerKind::system()},
+        {"/sbin/init", "systemd", 0, std::nullopt, ServerKind::system()},
+        {"/usr/sbin/nginx", "nginx", 4242, std::nullopt, ServerKind::server()},
+        // Its terminal closed, it went to init, but it came from the user's login.
+        {"/usr/sbin/nginx", "nginx", 1, 1000, ServerKind::server()},
+        {"/usr/sbin/mariadbd", "mariadbd", 4242, 1000, ServerKind::database()},
+        {"/usr/sbin/php-fpm8.2", "php-fpm8.2", 4242, 1000, ServerKind::server()},
+        {"/usr/libexec/agent", "agent", 4242, 1000, ServerKind::system()},
+        {"/usr/bin/python3.11", "python3", 1, std::nullopt, ServerKind::server()},
     };
     for (const auto& c : cases) {
         ProcessSnapshot process;
         process.executablePath = c.path;
         process.name = c.name;
         process.parentPID = c.parent;
+        process.loginUID = c.login;
         EXPECT_EQ(Describer::kind(process), c.expected) << c.path << " " << c.parent;
     }
 }

@@ -31,9 +31,9 @@ const NameSet& engineHelpers();
 // without, only the path's own rules decide.
 ServerKind kind(std::string_view executablePath, std::string_view name,
                 const AppContext& apps = {});
-// The same for a process: a daemon the system started (its parent is the init process) from
-// the system's daemon directories is a system process; the user's own run of the same program
-// is classified by its path and name.
+// The same for a process: a daemon the system started (a child of init outside any login
+// session) from the system's daemon directories is a system process; the user's own run of the
+// same program is classified by its path and name.
 ServerKind kind(const ProcessSnapshot& process, const AppContext& apps = {});
 bool isInterpreter(std::string_view name);
 

@@ -22,6 +22,9 @@ struct ProcessSnapshot {
     std::vector<std::string> arguments; // argument 0 first; empty when unreadable
     std::optional<std::string> workingDirectory;
     std::optional<Timestamp> startDate;
+    // The user whose login session the process descends from; absent for a process the system
+    // started (the kernel's audit login uid is unset).
+    std::optional<std::uint32_t> loginUID;
 
     bool operator==(const ProcessSnapshot&) const = default;
 };
@@ -40,6 +43,7 @@ template <> struct std::hash<tarnwick::ProcessSnapshot> {
         tarnwick::hashField(seed, p.arguments);
         tarnwick::hashField(seed, p.workingDirectory);
         tarnwick::hashField(seed, p.startDate);
+        tarnwick::hashField(seed, p.loginUID);
         return seed;
     }
 };
