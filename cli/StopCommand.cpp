@@ -30,13 +30,7 @@ std::string nothingToStop(const StopRequest& request, long number) {
     const auto what = "process " + std::to_string(number);
     const auto process = ProcessReader::read(static_cast<pid_t>(number));
     if (!process) return "no " + what + " is running";
-    if (Describer::engineOfHelper(process->executablePath, process->name))
-        return what + " (" + printable(process->name) +
-               ") is a container engine's helper: Tarnwick stops its containers by their "
-               "ports, never the engine itself";
-    if (Describer::kind(*process).isSystem())
-        return what + " belongs to " + printable(process->name) +
-               ", a system process: Tarnwick never lists or stops system processes";
+    if (auto reason = neverListed(*process, what)) return std::move(*reason);
     if (process->uid != ::getuid()) return what + " is not yours";
     return what + " (" + printable(process->name) + ") listens on no TCP port";
 }

@@ -1,12 +1,9 @@
 #include "UnseenHolders.h"
 
-#include "ProcDirectory.h"
 #include "SocketDescriptors.h"
+#include "UserProcesses.h"
 #include "tarnwick/scan/ProcessReader.h"
 
-#include <charconv>
-#include <cstring>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace tarnwick::UnseenHolders {
@@ -18,19 +15,10 @@ namespace {
 std::vector<pid_t> unreadable(std::uint32_t uid, pid_t ownPID, const SocketTable& table,
                               const ProcRoot& root) {
     std::vector<pid_t> found;
-    ProcDirectory proc(root.fd(), ".");
-    for (auto name = proc.next(); !name.empty(); name = proc.next()) {
-        if (!ProcDirectory::isNumber(name)) continue;
-        char entry[16] = {};
-        std::memcpy(entry, name.data(), name.size());
-        struct stat info {};
-        if (::fstatat(root.fd(), entry, &info, 0) != 0 || (info.st_uid != uid && info.st_uid != 0))
-            continue;
-        pid_t pid = 0;
-        std::from_chars(name.data(), name.data() + name.size(), pid);
-        if (pid == ownPID || ProcessReader::effectiveUser(pid, root) != uid) continue;
-        if (!SocketDescriptors::listening(pid, table, root)) found.push_back(pid);
-    }
+    for (const auto pid : UserProcesses::ownedBy({uid, 0}, root))
+        if (pid != ownPID && ProcessReader::effectiveUser(pid, root) == uid &&
+            !SocketDescriptors::listening(pid, table, root))
+            found.push_back(pid);
     return found;
 }
 

@@ -3,6 +3,7 @@
 #include "ProcDirectory.h"
 #include "tarnwick/scan/ProcessReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <sys/stat.h>
@@ -10,6 +11,10 @@
 namespace tarnwick::UserProcesses {
 
 std::vector<pid_t> candidates(std::uint32_t uid, const ProcRoot& root) {
+    return ownedBy({uid}, root);
+}
+
+std::vector<pid_t> ownedBy(std::initializer_list<std::uint32_t> owners, const ProcRoot& root) {
     std::vector<pid_t> pids;
     ProcDirectory proc(root.fd(), ".");
     for (auto name = proc.next(); !name.empty(); name = proc.next()) {
@@ -17,7 +22,9 @@ std::vector<pid_t> candidates(std::uint32_t uid, const ProcRoot& root) {
         char entry[16] = {};
         std::memcpy(entry, name.data(), name.size());
         struct stat info {};
-        if (::fstatat(root.fd(), entry, &info, 0) != 0 || info.st_uid != uid) continue;
+        if (::fstatat(root.fd(), entry, &info, 0) != 0 ||
+            std::find(owners.begin(), owners.end(), info.st_uid) == owners.end())
+            continue;
         pid_t pid = 0;
         std::from_chars(name.data(), name.data() + name.size(), pid);
         pids.push_back(pid);

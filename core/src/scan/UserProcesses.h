@@ -3,6 +3,7 @@
 #include "tarnwick/scan/ProcRoot.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <sys/types.h>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace tarnwick::UserProcesses {
 // process's effective user while it is dumpable, by root otherwise: for a user other than root
 // that is the exact list, for root it also holds other users' non-dumpable processes.
 std::vector<pid_t> candidates(std::uint32_t uid, const ProcRoot& root);
+
+// The pids whose /proc/PID directory one of owners owns, in /proc order.
+std::vector<pid_t> ownedBy(std::initializer_list<std::uint32_t> owners, const ProcRoot& root);
 
 // Whether a candidate's effective user is uid: only a root caller needs /proc/PID/status for it,
 // and only for processes that turn out to matter.

@@ -67,6 +67,17 @@ std::optional<ProcessSnapshot> interruptibleLeader(const Server& server,
     return leader;
 }
 
+// groupSignal to the server's group where the group may be signalled as a whole, else SIGTERM
+// to its tree.
+bool signalServer(const Server& server, const std::vector<Server>& others, int groupSignal) {
+    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
+    const PidHandle handle(server.pid);
+    if (!isSameProcess(server)) return false;
+    if (const auto leader = interruptibleLeader(server, others))
+        return signalGroup(*leader, groupSignal);
+    return signalTree(server, handle, SIGTERM);
+}
+
 } // namespace
 
 const std::unordered_set<std::string_view>& shells() {
@@ -90,21 +101,11 @@ bool isSelfOrAncestor(pid_t pid) {
 }
 
 bool stop(const Server& server, const std::vector<Server>& others) {
-    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
-    const PidHandle handle(server.pid);
-    if (!isSameProcess(server)) return false;
-    if (const auto leader = interruptibleLeader(server, others))
-        return signalGroup(*leader, SIGINT);
-    return signalTree(server, handle, SIGTERM);
+    return signalServer(server, others, SIGINT);
 }
 
 bool terminate(const Server& server, const std::vector<Server>& others) {
-    if (!server.canStop() || isSelfOrAncestor(server.pid)) return false;
-    const PidHandle handle(server.pid);
-    if (!isSameProcess(server)) return false;
-    if (const auto leader = interruptibleLeader(server, others))
-        return signalGroup(*leader, SIGTERM);
-    return signalTree(server, handle, SIGTERM);
+    return signalServer(server, others, SIGTERM);
 }
 
 bool isListening(const Server& server) {
