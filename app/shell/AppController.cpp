@@ -202,17 +202,11 @@ QRect AppController::iconArea() const {
     return icon.isValid() && !icon.isEmpty() ? icon : QRect(QCursor::pos(), QSize(1, 1));
 }
 
-QRect AppController::panelAnchor() const {
-    // The icon's area where the host tells it (XEmbed).
-    if (const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
-        icon.isValid() && !icon.isEmpty())
-        return icon;
-    // StatusNotifierItem: the host passes the click's position, which Qt does not hand on; the
-    // pointer is still there. The host's bar under it gives the edge to hang from.
-    const auto point = QCursor::pos();
-    const auto* screen = anchorScreen(QRect(point, QSize(1, 1)));
-    return TrayBar::anchor(point, TrayBar::at(point),
-                           screen ? screen->availableGeometry() : QRect(point, QSize(1, 1)));
+PopupPlacement::Anchor AppController::panelAnchor() const {
+    // The icon's area where the host tells it (XEmbed). StatusNotifierItem: the host passes the
+    // click's position, which Qt does not hand on; the pointer is still there. Either way the
+    // host's bar around it gives the edge to hang from.
+    return TrayBar::anchor(iconArea());
 }
 
 void AppController::togglePanel() {

@@ -2,6 +2,7 @@
 
 #include "AnchorScreen.h"
 #include "PopupPlacement.h"
+#include "TrayBar.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -34,8 +35,8 @@ bool StatusItem::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &menu_ && event->type() == QEvent::Show) {
         const auto icon = tray_.geometry();
         if (const auto* screen = anchorScreen(icon); screen && icon.isValid() && !icon.isEmpty())
-            menu_.move(PopupPlacement::place(icon, menu_.size(), screen->availableGeometry(),
-                                             screen->geometry()));
+            menu_.move(PopupPlacement::place(TrayBar::anchor(icon), menu_.size(),
+                                             screen->availableGeometry()));
     }
     return QObject::eventFilter(watched, event);
 }
