@@ -31,7 +31,8 @@ AppController::AppController(Preferences& prefs, QObject* parent)
               showPanel();
           };
           return WelcomeView::window(
-              openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled());
+              openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled(),
+              statusItem_ ? statusItem_->image().icon() : TrayIconImage().icon());
       }) {
     popup_ = std::make_unique<PanelPopup>();
     const std::vector<WindowShortcut> keys{
