@@ -369,6 +369,65 @@ class Panel(TrayTest):
         wait_for("the panel to close", lambda: not self.session.popup(app.pid))
 
 
+    def test_what_a_screen_reader_follows_and_the_scroll_indicator(self):
+        for n in range(16):
+            self.servers.start(f"web{n:02}")
+        app = self.start_app()
+        reader = self.reader(app)
+        app.wait_for_icon()
+        reader.pump(0.3)
+        del reader.focused[:]
+        self.session.click("left", app.pid)
+        wait_for("the panel", lambda: self.session.popup(app.pid))
+        rows = wait_for("its rows", lambda: (lambda r: len(r) == 16 and r)(
+            reader.find(lambda a: a.getRoleName() == "list item")), timeout=30)
+        first = min(rows, key=lambda row: extents(row)[1])
+        reader.pump(0.5)
+        # The last thing that took the focus is the first row, by its steady name.
+        self.assertTrue(reader.focused, "no focus event")
+        self.assertEqual(reader.focused[-1], ("list item", first.name), reader.focused)
+        self.assertNotRegex(first.name, r"\bup \d|just now")
+
+        # More rows than room: a scroll bar for screen readers, drawn while the list scrolls.
+        bar = wait_for("the scroll bar", lambda: next(iter(
+            reader.find(lambda a: a.getRoleName() == "scroll bar")), None))
+        x, y, width, height = extents(bar)
+        self.assertLessEqual(width, 10)
+        popup = self.session.popup(app.pid)
+        self.assertEqual(x + width, popup["x"] + popup["width"] - 1)  # inside the 1 px border
+        self.session.run("xdotool", "mousemove", "--sync", str(popup["x"] + 150),
+                         str(y + height // 2))
+        self.session.run("xdotool", "click", "--repeat", "3", "5")
+        wait_for("the list to scroll", lambda: bar.queryValue().currentValue > 0)
+
+        def darkest_in_strip(name):  # 0 black .. 1 white, along the bar's strip
+            shot = self.session.screenshot(name)
+            return float(self.session.run(
+                "convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "-colorspace", "gray",
+                "-format", "%[fx:minima]", "info:").stdout)
+
+        scrolling = darkest_in_strip("panel-scrolling.png")
+        time.sleep(2)  # left alone, it fades away
+        idle = darkest_in_strip("panel-scrolled-idle.png")
+        self.assertLess(scrolling, idle - 0.1, "no handle while scrolling, or one that stays")
+        # The pointer at the edge brings it back, to be dragged.
+        self.session.run("xdotool", "mousemove", "--sync", str(x + width // 2),
+                         str(y + height // 2))
+        wait_for("the handle under the pointer",
+                 lambda: darkest_in_strip("panel-scroll-hover.png") < idle - 0.1, timeout=5)
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the panel to close", lambda: not self.session.popup(app.pid))
+
+        # Settings opens on its first control.
+        del reader.focused[:]
+        self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                press="Settings…")
+        wait_for("the settings window", lambda: self.session.window(app.pid, "Tarnwick Settings"))
+        wait_for("the first control to take the focus", lambda: reader.pump(0.1) or (
+            reader.focused and reader.focused[-1][1] ==
+            "Show the number of servers in the system tray"))
+
+
 class StatusNotifierTray(TrayTest):
     HOST = "xfce"
 

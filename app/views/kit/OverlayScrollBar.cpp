@@ -19,14 +19,15 @@ OverlayScrollBar* OverlayScrollBar::attach(QAbstractScrollArea* area) {
 }
 
 OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea* area)
-    : QScrollBar(Qt::Vertical, area), area_(area), source_(area->verticalScrollBar()) {
+    // On the viewport, over the content, where screen readers list it with the content: a
+    // scroll area tells them only of its own bars.
+    : QScrollBar(Qt::Vertical, area->viewport()), area_(area), source_(area->verticalScrollBar()) {
     setAccessibleName(QStringLiteral("Scroll"));
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->installEventFilter(this);
     area->viewport()->installEventFilter(this);
 
     follow();
@@ -57,9 +58,9 @@ void OverlayScrollBar::follow() {
 
 void OverlayScrollBar::place() {
     if (!area_) return;
-    const auto view = area_->viewport()->geometry();
+    const auto view = area_->viewport()->rect();
     setGeometry(view.right() + 1 - thickness, view.top(), thickness, view.height());
-    raise();
+    raise(); // over the content, which the area may be given after this
 }
 
 QRect OverlayScrollBar::handle() const {
@@ -94,7 +95,7 @@ void OverlayScrollBar::setOpacity(qreal opacity) {
 }
 
 bool OverlayScrollBar::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) place();
+    if (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded) place();
     return QScrollBar::eventFilter(watched, event);
 }
 
