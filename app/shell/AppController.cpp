@@ -162,6 +162,8 @@ void AppController::refreshIcon() {
         image.monochrome = TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                                                         QApplication::palette());
     statusItem_->show(image, count);
+    if (auto* window = welcome_.window())
+        if (auto* view = window->findChild<WelcomeView*>()) view->setTrayIcon(image.icon());
 }
 
 std::vector<MenuEntry<TrayAction>> AppController::menuEntries() const {

@@ -174,6 +174,12 @@ QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<vo
     return window;
 }
 
+void WelcomeView::setTrayIcon(const QIcon& icon) {
+    if (auto* picture = qobject_cast<QLabel*>(trayPicture_); picture && !icon.isNull())
+        picture->setPixmap(
+            icon.pixmap(QSize(trayPictureSize, trayPictureSize), devicePixelRatioF()));
+}
+
 QSize WelcomeView::sizeHint() const {
     return {side, side};
 }

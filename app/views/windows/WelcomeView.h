@@ -31,6 +31,8 @@ public:
     QPushButton* openButton() const { return open_; }
     QPushButton* startButton() const { return start_; }
     QWidget* trayPicture() const { return trayPicture_; }
+    // The tray's icon changed (its count came in): the picture follows.
+    void setTrayIcon(const QIcon& icon);
     QSize sizeHint() const override;
 
 protected:

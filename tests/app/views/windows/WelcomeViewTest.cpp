@@ -68,6 +68,9 @@ private slots:
         auto* picture = qobject_cast<QLabel*>(view->trayPicture());
         QVERIFY(picture);
         QCOMPARE(picture->pixmap().toImage().pixelColor(8, 8), QColor(200, 30, 30));
+        drawn.fill(QColor(30, 30, 200)); // the count came in
+        view->setTrayIcon(QIcon(drawn));
+        QCOMPARE(picture->pixmap().toImage().pixelColor(8, 8), QColor(30, 30, 200));
         // Every Tab stop is a control the user sees; none is the scrolling text.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view->startButton()));
         QSet<QWidget*> stops;
