@@ -466,6 +466,8 @@ class StatusNotifierTray(TrayTest):
         labels = [l for l in re.findall(r'string "label"\s+variant\s+string "([^"]*)"', layout)]
         for expected in ["Welcome Guide…", "Settings…", "Quit Tarnwick"]:
             self.assertIn(expected.replace("…", "…"), labels)
+        # The host draws this menu and keeps the keys pressed in it: it shows none.
+        self.assertNotIn('string "shortcut"', layout)
 
 
 class Placement(TrayTest):
