@@ -4,12 +4,12 @@
 #include "EmptyState.h"
 #include "FilterField.h"
 #include "PanelFooter.h"
-#include "SymbolButton.h"
 #include "PhoneView.h"
 #include "PortStore.h"
 #include "QrView.h"
 #include "ScriptedScans.h"
 #include "ServerRow.h"
+#include "SymbolButton.h"
 #include "TemporaryDirectory.h"
 #include "TestRecords.h"
 
