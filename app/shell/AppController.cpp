@@ -31,7 +31,8 @@ AppController::AppController(Preferences& prefs, QObject* parent)
               showPanel();
           };
           return WelcomeView::window(
-              openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled());
+              openPanel, [this] { welcome_.close(); }, LaunchAtLogin::isEnabled(),
+              statusItem_ ? statusItem_->image().icon() : TrayIconImage().icon());
       }) {
     popup_ = std::make_unique<PanelPopup>();
     const std::vector<WindowShortcut> keys{
@@ -161,6 +162,8 @@ void AppController::refreshIcon() {
         image.monochrome = TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                                                         QApplication::palette());
     statusItem_->show(image, count);
+    if (auto* window = welcome_.window())
+        if (auto* view = window->findChild<WelcomeView*>()) view->setTrayIcon(image.icon());
 }
 
 std::vector<MenuEntry<TrayAction>> AppController::menuEntries() const {
@@ -202,17 +205,11 @@ QRect AppController::iconArea() const {
     return icon.isValid() && !icon.isEmpty() ? icon : QRect(QCursor::pos(), QSize(1, 1));
 }
 
-QRect AppController::panelAnchor() const {
-    // The icon's area where the host tells it (XEmbed).
-    if (const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
-        icon.isValid() && !icon.isEmpty())
-        return icon;
-    // StatusNotifierItem: the host passes the click's position, which Qt does not hand on; the
-    // pointer is still there. The host's bar under it gives the edge to hang from.
-    const auto point = QCursor::pos();
-    const auto* screen = anchorScreen(QRect(point, QSize(1, 1)));
-    return TrayBar::anchor(point, TrayBar::at(point),
-                           screen ? screen->availableGeometry() : QRect(point, QSize(1, 1)));
+PopupPlacement::Anchor AppController::panelAnchor() const {
+    // The icon's area where the host tells it (XEmbed). StatusNotifierItem: the host passes the
+    // click's position, which Qt does not hand on; the pointer is still there. Either way the
+    // host's bar around it gives the edge to hang from.
+    return TrayBar::anchor(iconArea());
 }
 
 void AppController::togglePanel() {

@@ -47,7 +47,7 @@ private:
     void setUpStatusItem();
     void leaveWindowForTray();
     void showPanelOnceIconIsPlaced();
-    QRect panelAnchor() const;
+    PopupPlacement::Anchor panelAnchor() const;
     // The tray icon's area, or where the pointer is when the host does not tell.
     QRect iconArea() const;
     void refreshIcon();

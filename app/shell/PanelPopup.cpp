@@ -44,11 +44,10 @@ QWidget* PanelPopup::takeContent() {
     return content;
 }
 
-void PanelPopup::showAt(const QRect& anchor) {
+void PanelPopup::showAt(const PopupPlacement::Anchor& anchor) {
     anchor_ = anchor;
-    if (const auto* screen = screenOf(anchor_); screen && onRoom) {
-        const auto room =
-            PopupPlacement::room(anchor_, screen->availableGeometry(), screen->geometry());
+    if (const auto* screen = screenOf(anchor_.area); screen && onRoom) {
+        const auto room = PopupPlacement::room(anchor_, screen->availableGeometry());
         const auto margins = layout_->contentsMargins();
         onRoom(room.shrunkBy(margins));
     }
@@ -72,9 +71,8 @@ QScreen* PanelPopup::screenOf(const QRect& anchor) {
 }
 
 void PanelPopup::place() {
-    if (const auto* screen = screenOf(anchor_))
-        move(PopupPlacement::place(anchor_, size(), screen->availableGeometry(),
-                                   screen->geometry()));
+    if (const auto* screen = screenOf(anchor_.area))
+        move(PopupPlacement::place(anchor_, size(), screen->availableGeometry()));
 }
 
 void PanelPopup::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PopupPlacement.h"
+
 #include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
@@ -20,8 +22,8 @@ public:
     // The panel it shows; the popup does not own it and gives it back with take().
     void setContent(QWidget* panel);
     QWidget* takeContent();
-    // Opens next to anchor (the icon's area, or the point that was clicked).
-    void showAt(const QRect& anchor);
+    // Opens hanging from anchor (the tray bar's edge by the icon or the click).
+    void showAt(const PopupPlacement::Anchor& anchor);
     // Whether a press outside closed it just now, on the icon where its area is known: the
     // click that closed it must not open it again.
     bool closedJustNow(const QRect& icon) const;
@@ -50,7 +52,7 @@ private:
 
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
-    QRect anchor_;
+    PopupPlacement::Anchor anchor_;
     QElapsedTimer sincePressOutside_;
     QPoint pressOutside_;
 };

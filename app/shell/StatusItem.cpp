@@ -2,7 +2,11 @@
 
 #include "AnchorScreen.h"
 #include "PopupPlacement.h"
+#include "TrayBar.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QEvent>
 #include <QScreen>
 
@@ -10,22 +14,42 @@ namespace tarnwick {
 
 StatusItem::StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entries,
                        std::function<void(TrayAction)> run, QObject* parent)
-    : QObject(parent), entries_(std::move(entries)), run_(std::move(run)) {
+    : QObject(parent), entries_(std::move(entries)), run_(std::move(run)),
+      hostDrawsMenu_(hostDrawsMenu()) {
     // The menu is made anew each time it opens, so it always tells the current state.
     connect(&menu_, &QMenu::aboutToShow, this, [this] {
         emit menuOpening();
-        menu_.clear();
-        fillMenu<TrayAction>(menu_, entries_(),
-                             [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
+        fill();
     });
     // Some hosts ask for the menu's items before they show it: the first filling is up front.
-    fillMenu<TrayAction>(menu_, entries_(),
-                         [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
+    fill();
     tray_.setContextMenu(&menu_);
     menu_.installEventFilter(this);
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger) emit clicked();
     });
+}
+
+bool StatusItem::hostDrawsMenu() {
+    // The same question Qt asks when it makes the icon: is there a StatusNotifierItem host?
+    auto bus = QDBusConnection::sessionBus();
+    const auto watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(watcherName).value())
+        return false;
+    QDBusInterface watcher(watcherName, QStringLiteral("/StatusNotifierWatcher"), watcherName, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+void StatusItem::fill() {
+    menu_.clear();
+    auto entries = entries_();
+    // A host that draws the menu itself keeps the keys pressed in it: none are shown there.
+    if (hostDrawsMenu_)
+        for (auto& entry : entries)
+            entry.shortcut.clear();
+    fillMenu<TrayAction>(menu_, entries,
+                         [this](const MenuEntry<TrayAction>& e) { run_(*e.action); });
 }
 
 bool StatusItem::eventFilter(QObject* watched, QEvent* event) {
@@ -34,8 +58,8 @@ bool StatusItem::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &menu_ && event->type() == QEvent::Show) {
         const auto icon = tray_.geometry();
         if (const auto* screen = anchorScreen(icon); screen && icon.isValid() && !icon.isEmpty())
-            menu_.move(PopupPlacement::place(icon, menu_.size(), screen->availableGeometry(),
-                                             screen->geometry()));
+            menu_.move(PopupPlacement::place(TrayBar::anchor(icon), menu_.size(),
+                                             screen->availableGeometry()));
     }
     return QObject::eventFilter(watched, event);
 }

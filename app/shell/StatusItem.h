@@ -30,6 +30,10 @@ public:
     // The icon's area on screen; empty where the host does not tell (StatusNotifierItem).
     QRect geometry() const { return tray_.geometry(); }
 
+    // Whether a StatusNotifierItem host shows the icon, and with it draws the menu from its
+    // D-Bus copy: keys pressed in that menu are the host's.
+    static bool hostDrawsMenu();
+
 signals:
     void clicked();
     void menuOpening();
@@ -38,8 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fill();
+
     std::function<std::vector<MenuEntry<TrayAction>>()> entries_;
     std::function<void(TrayAction)> run_;
+    bool hostDrawsMenu_;
     QSystemTrayIcon tray_;
     QMenu menu_;
     TrayIconImage image_;

@@ -55,20 +55,28 @@ std::optional<QRect> TrayBar::at(const QPoint& point) {
     return area;
 }
 
-QRect TrayBar::anchor(const QPoint& point, const std::optional<QRect>& bar,
-                      const QRect& available) {
-    if (bar && bar->contains(point)) {
-        if (bar->width() >= bar->height()) return {point.x(), bar->top(), 1, bar->height()};
-        return {bar->left(), point.y(), bar->width(), 1};
-    }
-    if (!available.contains(point)) {
+PopupPlacement::Anchor TrayBar::anchor(const QRect& target, const std::optional<QRect>& bar,
+                                       const QRect& available, const QRect& screen) {
+    const auto centre = target.center();
+    if (bar && bar->contains(centre)) return PopupPlacement::fromBar(*bar, target, screen);
+    if (!available.contains(centre)) {
         // A bar that reserves its room: the available area's edge on the click's side.
-        if (point.y() < available.top()) return {point.x(), available.top() - 1, 1, 1};
-        if (point.y() > available.bottom()) return {point.x(), available.bottom() + 1, 1, 1};
-        if (point.x() < available.left()) return {available.left() - 1, point.y(), 1, 1};
-        return {available.right() + 1, point.y(), 1, 1};
+        using Side = PopupPlacement::Side;
+        if (centre.y() < available.top())
+            return {{centre.x(), available.top() - 1, 1, 1}, Side::Below, 0};
+        if (centre.y() > available.bottom())
+            return {{centre.x(), available.bottom() + 1, 1, 1}, Side::Above, 0};
+        if (centre.x() < available.left())
+            return {{available.left() - 1, centre.y(), 1, 1}, Side::Right, 0};
+        return {{available.right() + 1, centre.y(), 1, 1}, Side::Left, 0};
     }
-    return {point, QSize(1, 1)};
+    return PopupPlacement::fromIcon(target, screen);
+}
+
+PopupPlacement::Anchor TrayBar::anchor(const QRect& target) {
+    const auto* screen = anchorScreen(target);
+    if (!screen) return PopupPlacement::fromIcon(target, target);
+    return anchor(target, at(target.center()), screen->availableGeometry(), screen->geometry());
 }
 
 } // namespace tarnwick

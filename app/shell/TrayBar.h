@@ -1,24 +1,28 @@
 #pragma once
 
+#include "PopupPlacement.h"
+
 #include <QPoint>
 #include <QRect>
 #include <optional>
 
 namespace tarnwick {
 
-// Where a click on a tray icon came from when the tray host does not tell where the icon is
-// (StatusNotifierItem): the host's bar under the click point, found on the X server. The panel
-// then hangs from the bar's edge instead of covering it.
+// The tray host's bar around the icon or under the click, found on the X server: the panel and
+// the menu hang from its edge instead of covering it or the icon. The host tells the icon's area
+// (XEmbed) or only the click's point (StatusNotifierItem, where the pointer is still there).
 class TrayBar final {
 public:
     // The bar's area in the desktop's logical coordinates: another program's window under point,
     // neither one of ours nor one that covers the screen; absent without X11.
     static std::optional<QRect> at(const QPoint& point);
-    // The part of the bar to hang a popup from: the slice of it across the click point. Without
-    // a bar, the edge of the screen's available area when the click was outside it (a panel that
-    // reserves its room), else the point itself.
-    static QRect anchor(const QPoint& point, const std::optional<QRect>& bar,
-                        const QRect& available);
+    // What a popup hangs from: the bar's slice across target (the icon's area, or the clicked
+    // point). Without a bar, the edge of the screen's available area when a click was outside
+    // it (a panel that reserves its room), else target itself.
+    static PopupPlacement::Anchor anchor(const QRect& target, const std::optional<QRect>& bar,
+                                         const QRect& available, const QRect& screen);
+    // The same, with the bar looked up on the X server and the screen that holds target.
+    static PopupPlacement::Anchor anchor(const QRect& target);
 };
 
 } // namespace tarnwick

@@ -126,7 +126,11 @@ int main(int argc, char** argv) {
     std::vector<double> paints, refreshes, floors;
     for (int i = 0; i < rounds; ++i) {
         paints.push_back(firstPaint(
-            popup, [&] { popup.showAt(QRect(1200, 0, 22, 22)); }, [&] { popup.hide(); }));
+            popup,
+            [&] {
+                popup.showAt(PopupPlacement::fromIcon({1200, 0, 22, 22}, {0, 0, 1280, 800}));
+            },
+            [&] { popup.hide(); }));
         store.setPanelOpen(true); // as the shell keeps it while measuring refreshes
     }
 
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
         floors.push_back(firstPaint(
             plain, [&] { plain.show(); }, [&] { plain.hide(); }));
 
-    popup.showAt(QRect(1200, 0, 22, 22));
+    popup.showAt(PopupPlacement::fromIcon({1200, 0, 22, 22}, {0, 0, 1280, 800}));
     QCoreApplication::processEvents();
     const int rebuildsBefore = panel->rebuildCount();
     for (int i = 0; i < rounds * 4; ++i) {

@@ -58,9 +58,20 @@ class Accessible:
                 time.sleep(0.1)
         self.events = ["object:state-changed:showing", "window:activate"]
         pyatspi.Registry.registerEventListener(self._on_event, *self.events)
+        self.focused = []  # (role, name) of each object that took the focus, in order
+        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._on_event, *self.events)
+        pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+
+    def _on_focus(self, event):
+        """What a screen reader announces: the object of the last focus event."""
+        try:
+            if event.detail1 == 1 and event.source.get_process_id() == self.pid:
+                self.focused.append((event.source.getRoleName(), event.source.name))
+        except Exception:
+            pass
 
     def _on_event(self, event):
         try:

@@ -369,6 +369,65 @@ class Panel(TrayTest):
         wait_for("the panel to close", lambda: not self.session.popup(app.pid))
 
 
+    def test_what_a_screen_reader_follows_and_the_scroll_indicator(self):
+        for n in range(16):
+            self.servers.start(f"web{n:02}")
+        app = self.start_app()
+        reader = self.reader(app)
+        app.wait_for_icon()
+        reader.pump(0.3)
+        del reader.focused[:]
+        self.session.click("left", app.pid)
+        wait_for("the panel", lambda: self.session.popup(app.pid))
+        rows = wait_for("its rows", lambda: (lambda r: len(r) == 16 and r)(
+            reader.find(lambda a: a.getRoleName() == "list item")), timeout=30)
+        first = min(rows, key=lambda row: extents(row)[1])
+        reader.pump(0.5)
+        # The last thing that took the focus is the first row, by its steady name.
+        self.assertTrue(reader.focused, "no focus event")
+        self.assertEqual(reader.focused[-1], ("list item", first.name), reader.focused)
+        self.assertNotRegex(first.name, r"\bup \d|just now")
+
+        # More rows than room: a scroll bar for screen readers, drawn while the list scrolls.
+        bar = wait_for("the scroll bar", lambda: next(iter(
+            reader.find(lambda a: a.getRoleName() == "scroll bar")), None))
+        x, y, width, height = extents(bar)
+        self.assertLessEqual(width, 10)
+        popup = self.session.popup(app.pid)
+        self.assertEqual(x + width, popup["x"] + popup["width"] - 1)  # inside the 1 px border
+        self.session.run("xdotool", "mousemove", "--sync", str(popup["x"] + 150),
+                         str(y + height // 2))
+        self.session.run("xdotool", "click", "--repeat", "3", "5")
+        wait_for("the list to scroll", lambda: bar.queryValue().currentValue > 0)
+
+        def darkest_in_strip(name):  # 0 black .. 1 white, along the bar's strip
+            shot = self.session.screenshot(name)
+            return float(self.session.run(
+                "convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "-colorspace", "gray",
+                "-format", "%[fx:minima]", "info:").stdout)
+
+        scrolling = darkest_in_strip("panel-scrolling.png")
+        time.sleep(2)  # left alone, it fades away
+        idle = darkest_in_strip("panel-scrolled-idle.png")
+        self.assertLess(scrolling, idle - 0.1, "no handle while scrolling, or one that stays")
+        # The pointer at the edge brings it back, to be dragged.
+        self.session.run("xdotool", "mousemove", "--sync", str(x + width // 2),
+                         str(y + height // 2))
+        wait_for("the handle under the pointer",
+                 lambda: darkest_in_strip("panel-scroll-hover.png") < idle - 0.1, timeout=5)
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the panel to close", lambda: not self.session.popup(app.pid))
+
+        # Settings opens on its first control.
+        del reader.focused[:]
+        self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                press="Settings…")
+        wait_for("the settings window", lambda: self.session.window(app.pid, "Tarnwick Settings"))
+        wait_for("the first control to take the focus", lambda: reader.pump(0.1) or (
+            reader.focused and reader.focused[-1][1] ==
+            "Show the number of servers in the system tray"))
+
+
 class StatusNotifierTray(TrayTest):
     HOST = "xfce"
 
@@ -407,6 +466,130 @@ class StatusNotifierTray(TrayTest):
         labels = [l for l in re.findall(r'string "label"\s+variant\s+string "([^"]*)"', layout)]
         for expected in ["Welcome Guide…", "Settings…", "Quit Tarnwick"]:
             self.assertIn(expected.replace("…", "…"), labels)
+        # The host draws this menu and keeps the keys pressed in it: it shows none.
+        self.assertNotIn('string "shortcut"', layout)
+
+
+class Placement(TrayTest):
+    """The panel hangs from the tray bar's inner edge for a bar on each screen edge with the
+    icon at either end: touching the bar, over neither the bar nor the icon."""
+
+    def window_of(self, pid):
+        """The largest visible window of a process (the bar of a tray host)."""
+        windows = self.session.visible_windows(pid)
+        return max(windows, key=lambda w: w["width"] * w["height"]) if windows else None
+
+    def assertHangsFrom(self, what, bar, popup):
+        inside = {"top": popup["y"] - (bar["y"] + bar["height"]),
+                  "bottom": bar["y"] - (popup["y"] + popup["height"]),
+                  "left": popup["x"] - (bar["x"] + bar["width"]),
+                  "right": bar["x"] - (popup["x"] + popup["width"])}
+        edge = ("top" if bar["y"] == 0 else "bottom") if bar["width"] > bar["height"] else \
+            ("left" if bar["x"] == 0 else "right")
+        self.assertEqual(inside[edge], 0, f"{what}: the panel at {popup} against the bar {bar}")
+        # Along the bar, it stays on the screen.
+        self.assertTrue(0 <= popup["x"] and popup["x"] + popup["width"] <= 1280
+                        and 0 <= popup["y"] and popup["y"] + popup["height"] <= 800,
+                        f"{what}: {popup}")
+
+    def open_and_measure(self, app, what, bar):
+        self.session.click("left", app.pid)
+        popup = wait_for("the panel", lambda: self.session.popup(app.pid))
+        self.session.screenshot(f"placement-{type(self).__name__[9:].lower()}-{what.replace(' ', '-')}.png")
+        self.assertHangsFrom(what, bar, popup)
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the panel to close", lambda: not self.session.popup(app.pid))
+
+
+class PlacementXfce(Placement):
+    """xfce4-panel with the app as a StatusNotifierItem: the host tells only the click's point;
+    the bar is moved to each edge, the icon to each end, while the app runs."""
+    HOST = "xfce"
+    # (what, mode: 0 across / 1 down, position, the icon at the far end)
+    BARS = [("top start", 0, 6, False), ("bottom start", 0, 8, False),
+            ("left start", 1, 6, False), ("right start", 1, 2, False),
+            ("top end", 0, 6, True), ("bottom end", 0, 8, True),
+            ("left end", 1, 6, True), ("right end", 1, 2, True)]
+
+    def configure(self, mode, position, at_end):
+        query = ["xfconf-query", "-c", "xfce4-panel", "-p"]
+        self.session.run(*query, "/panels/panel-1/mode", "-n", "-t", "uint", "-s", str(mode))
+        self.session.run(*query, "/panels/panel-1/position", "-s", f"p={position};x=0;y=0")
+        if at_end and not self.spaced:
+            # A separator that takes the free room before the tray; the panel takes new plugins
+            # on a restart, and the item registers with it again.
+            self.session.run(*query, "/panels/panel-1/plugin-ids", "-n", "-a",
+                             "-t", "int", "-s", "2", "-t", "int", "-s", "1")
+            self.session.run("xfce4-panel", "-r")
+            self.spaced = True
+
+    def panel_bar(self):
+        ids = self.session.run("xdotool", "search", "--all", "--onlyvisible", "--classname",
+                               "xfce4-panel", check=False).stdout.split()
+        bars = []
+        for w in ids:
+            fields = dict(re.findall(r"(\w+)=(\d+)", self.session.run(
+                "xdotool", "getwindowgeometry", "--shell", w, check=False).stdout))
+            if fields:
+                bars.append({k.lower(): int(v) for k, v in fields.items() if k != "WINDOW"})
+        return max(bars, key=lambda b: b["width"] * b["height"]) if bars else None
+
+    def test_each_edge_and_end(self):
+        if self.session.host != "xfce":
+            self.skipTest("xfce4-panel does not run here")
+        self.servers.start("site")
+        app = self.start_app()
+        app.wait_for_icon()
+        self.assertIn("SNI", self.session.click("find", app.pid).stdout)
+        self.spaced = False
+        for what, mode, position, at_end in self.BARS:
+            with self.subTest(what):
+                self.configure(mode, position, at_end)
+                down = mode == 1
+
+                def placed():
+                    bar = self.panel_bar()
+                    ok = bar and (bar["height"] > bar["width"]) == down and \
+                        (bar["height"] if down else bar["width"]) in (800, 1280)
+                    icon = re.search(r"icon at (\d+),(\d+)",
+                                     self.session.click("find", app.pid).stdout)
+                    if not (ok and icon):
+                        return None
+                    along = int(icon.group(2 if down else 1))
+                    return (bar, icon) if (along > 640 if not down else along > 400) == at_end \
+                        else None
+
+                bar, icon = wait_for(f"the bar {what}", placed, timeout=30)
+                self.open_and_measure(app, what, bar)
+
+
+class PlacementTrayer(Placement):
+    """trayer (XEmbed): the host tells the icon's area; one bar at a time on each edge."""
+    HOST = "none"
+
+    def test_each_edge_and_end(self):
+        self.servers.start("site")
+        for edge in ("top", "bottom", "left", "right"):
+            for align in ("left", "right"):
+                what = f"{edge} {'start' if align == 'left' else 'end'}"
+                with self.subTest(what):
+                    bar_process = subprocess.Popen(
+                        ["trayer", "--edge", edge, "--align", align, "--widthtype", "percent",
+                         "--width", "100", "--height", "24", "--transparent", "false",
+                         "--tint", "0x404040", "--SetDockType", "true"],
+                        env=self.session.env, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
+                    try:
+                        bar = wait_for("the bar", lambda: self.window_of(bar_process.pid))
+                        app = self.start_app()
+                        app.wait_for_icon()
+                        self.assertIn("XEmbed", self.session.click("find", app.pid).stdout)
+                        self.open_and_measure(app, what, self.window_of(bar_process.pid))
+                        app.quit()
+                        self.apps.remove(app)
+                    finally:
+                        bar_process.terminate()
+                        bar_process.wait(timeout=10)
 
 
 class NoTray(TrayTest):

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MenuShortcuts.h"
+
 #include <QMenu>
 #include <QString>
 #include <cstdint>
@@ -33,10 +35,12 @@ template <typename Action> struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 
-// Fills a QMenu with entries; choosing one calls run with it.
+// Fills a QMenu with entries; choosing one calls run with it. The keys shown beside items work
+// while the menu is open.
 template <typename Action>
 void fillMenu(QMenu& menu, const std::vector<MenuEntry<Action>>& entries,
               const std::function<void(const MenuEntry<Action>&)>& run) {
+    MenuShortcuts::install(&menu);
     for (const auto& entry : entries) {
         if (entry.isSeparator()) {
             menu.addSeparator();

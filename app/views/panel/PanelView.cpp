@@ -4,7 +4,7 @@
 #include "EmptyState.h"
 #include "FilterField.h"
 #include "Fonts.h"
-#include "OverlayScrollStyle.h"
+#include "OverlayScrollBar.h"
 #include "PanelFooter.h"
 #include "PhoneView.h"
 #include "PortStore.h"
@@ -70,11 +70,13 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    filter_ = new FilterField(this);
-    auto* filterLine = new QHBoxLayout;
+    // The filter's line, margins and all, gives way to the phone view.
+    filterLine_ = new QWidget(this);
+    filter_ = new FilterField(filterLine_);
+    auto* filterLine = new QHBoxLayout(filterLine_);
     filterLine->setContentsMargins(16, 10, 16, 0);
     filterLine->addWidget(filter_);
-    layout->addLayout(filterLine);
+    layout->addWidget(filterLine_);
     // At once: Return right after typing opens the first row that is left.
     connect(filter_, &QLineEdit::textChanged, this, &PanelView::rebuild);
     connect(filter_, &FilterField::toList, this, [this](bool open) {
@@ -101,11 +103,10 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
-    OverlayScrollStyle::apply(scroll_);
+    scrollIndicator_ = OverlayScrollBar::attach(scroll_);
     list_ = new RowList(scroll_);
     listLayout_ = list_->rows();
     scroll_->setWidget(list_);
@@ -189,13 +190,24 @@ void PanelView::setPhone(std::optional<PhoneTarget> target) {
     if (phone_) {
         phoneView_ = new PhoneView(
             phone_->title, phone_->url, [this] { setPhone(std::nullopt); }, this);
+        // In the filter's place: the list, the filter and whatever stands for them give way.
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, phoneView_);
+        filterLine_->hide();
+        noMatch_->hide();
         empty_->hide();
         scroll_->hide();
         phoneView_->show();
         phoneView_->setFocus();
     }
+    const bool wasFocused = !phone_ && isAncestorOf(QApplication::focusWidget());
     rebuild();
+    // Back from the phone view: the keyboard goes back to the list.
+    if (wasFocused || (!phone_ && !QApplication::focusWidget() && isVisible())) {
+        if (!rows().empty())
+            focusRow(0, Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PanelView::hidePort(std::uint16_t port) {
@@ -228,7 +240,10 @@ void PanelView::rebuild() {
     ++rebuilds_;
     const auto visible = store_.visible();
     footer_->hint()->setVisible(!visible.empty());
-    if (phone_) return; // the list waits behind the phone view
+    if (phone_) { // the list waits behind the phone view
+        updateEntry();
+        return;
+    }
     const bool animate = hasBuilt_ && isVisible();
     hasBuilt_ = true;
 
@@ -305,7 +320,7 @@ void PanelView::rebuild() {
     placeInOrder(wanted);
     const bool filters = !filter_->text().isEmpty();
     empty_->setVisible(visible.empty());
-    filter_->setVisible(!visible.empty() || filters);
+    filterLine_->setVisible(!visible.empty() || filters);
     noMatch_->setText(QStringLiteral("No servers match “%1”.").arg(filter_->text()));
     noMatch_->setVisible(!visible.empty() && ordered.empty());
     scroll_->setVisible(!ordered.empty());
@@ -320,8 +335,22 @@ void PanelView::rebuild() {
     if (focusWaits_ && !rows().empty() && focused == footer_->settingsButton())
         focusRow(0, Qt::OtherFocusReason);
     if (!rows().empty()) focusWaits_ = false;
+    updateEntry();
     fitListHeight();
     scheduleHoverSync();
+}
+
+void PanelView::updateEntry() {
+    // Where the keyboard lands when the panel is given it (on opening): straight on that
+    // control, so the last focus change a screen reader hears is the row's, not the panel's.
+    QWidget* entry = nullptr;
+    if (phoneView_)
+        entry = phoneView_;
+    else if (const auto shown = rows(); !shown.empty())
+        entry = shown.front();
+    else if (filter_->isVisibleTo(this))
+        entry = filter_;
+    if (focusProxy() != entry) setFocusProxy(entry);
 }
 
 void PanelView::showEvent(QShowEvent* event) {
@@ -346,7 +375,12 @@ void PanelView::focusInEvent(QFocusEvent* event) {
 }
 
 void PanelView::keyPressEvent(QKeyEvent* event) {
-    // Escape empties the filter first; then the popup closes.
+    // Escape leaves the phone view wherever the keyboard is in the panel, or empties the filter;
+    // only then does the popup close.
+    if (event->key() == Qt::Key_Escape && phoneView_) {
+        setPhone(std::nullopt);
+        return;
+    }
     if (event->key() == Qt::Key_Escape && !filter_->text().isEmpty()) {
         filter_->clear();
         return;

@@ -22,6 +22,7 @@ class ContainerRow;
 class EmptyState;
 class FilterField;
 class HoverRow;
+class OverlayScrollBar;
 class PanelFooter;
 class RowList;
 class PhoneView;
@@ -73,6 +74,7 @@ public:
     std::vector<QWidget*> listOrder() const; // rows and the header, top to bottom
     std::vector<HoverRow*> rows() const;     // the rows alone, top to bottom
     QScrollArea* scrollArea() const { return scroll_; }
+    OverlayScrollBar* scrollIndicator() const { return scrollIndicator_; }
     FilterField* filterField() const { return filter_; }
     QLabel* noMatch() const { return noMatch_; }
     PanelFooter* footer() const { return footer_; }
@@ -105,6 +107,7 @@ private:
     void setKeyboardDriven(bool driven);
     void focusRow(std::size_t index, Qt::FocusReason reason);
     int chromeHeight() const;
+    void updateEntry();
 
     PortStore& store_;
     Preferences& prefs_;
@@ -113,6 +116,8 @@ private:
     FilterField* filter_;
     QLabel* noMatch_;
     QScrollArea* scroll_;
+    QWidget* filterLine_;
+    OverlayScrollBar* scrollIndicator_;
     RowList* list_;
     QVBoxLayout* listLayout_;
     QLabel* appsHeader_;

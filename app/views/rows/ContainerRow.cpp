@@ -76,7 +76,7 @@ void ContainerRow::render() {
     details_->setColor(Tint::faded(Tint::secondary(palette()), c.textOpacity));
     setToolTip(c.tooltip);
     setAccessibleName(c.spoken);
-    setAccessibleDescription(c.details);
+    setAccessibleDescription(c.description);
     shown_ = c;
 }
 

@@ -64,10 +64,11 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
         c.tooltip += QStringLiteral(" — ") + QString::fromStdString(container.status);
     c.menu = menuOf(container, facts);
     QStringList spoken{c.title, RowChips::spoken(container.ports), QStringLiteral("container")};
-    if (!c.details.isEmpty()) spoken << c.details;
-    if (!container.status.empty()) spoken << QString::fromStdString(container.status);
     if (facts.isBusy) spoken << QStringLiteral("busy");
     c.spoken = spoken.join(QStringLiteral(", "));
+    QStringList description{c.details, QString::fromStdString(container.status)};
+    description.removeAll(QString());
+    c.description = description.join(QStringLiteral(" · "));
     return c;
 }
 

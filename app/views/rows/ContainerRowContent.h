@@ -28,7 +28,11 @@ struct ContainerRowContent {
     qreal iconOpacity = 1.0;
     qreal textOpacity = 1.0;
     QString tooltip;
-    QString spoken; // title, ports, what it is, its state: what a screen reader says
+    // What a screen reader says: title, ports, what it is, its state; steady while the row is
+    // focused. The details and the engine's status ("Up 5 minutes"), which changes by itself,
+    // go in the description.
+    QString spoken;
+    QString description;
     std::vector<RowMenuEntry> menu;
 
     static ContainerRowContent make(const Container& container, const Facts& facts);

@@ -138,7 +138,6 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.menu = menuOf(server, facts);
 
     QStringList spoken{c.title, RowChips::spoken(ports), kindWords(server)};
-    if (uptime) spoken << QStringLiteral("up %1").arg(qtext(*uptime));
     if (facts.isStopping) spoken << QStringLiteral("stopping");
     if (facts.isStubborn) spoken << QStringLiteral("still running");
     if (server.isHolderInferred && !c.hasContainers && !facts.isStopping && !facts.isStubborn)

@@ -43,7 +43,8 @@ struct ServerRowContent {
     qreal iconOpacity = 1.0;
     qreal textOpacity = 1.0;
     QString tooltip;
-    // What a screen reader says for the row: its title, ports, kind, uptime and state.
+    // What a screen reader says for the row: its title, ports, kind and state, steady while it
+    // is focused; the uptime, which changes by the minute, is in details(), its description.
     QString spoken;
     std::vector<RowMenuEntry> menu;
 

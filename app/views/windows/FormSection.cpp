@@ -86,7 +86,10 @@ void FormSection::addRow(QWidget* row) {
 
 void FormSection::clearRows() {
     while (auto* item = rows_->takeAt(0)) {
-        if (auto* widget = item->widget()) widget->deleteLater();
+        if (auto* widget = item->widget()) {
+            widget->hide(); // gone from the form's size at once
+            widget->deleteLater();
+        }
         delete item;
     }
 }

@@ -119,6 +119,9 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     layout->addWidget(updates_);
     updates_->setVisible(updater_.isEnabled());
     layout->addStretch(1);
+    // Drawn now as well as on each change: the window takes its size from the whole form.
+    showHiddenPorts();
+    showHiddenTitles();
     refreshStatus();
 }
 

@@ -36,7 +36,7 @@ void addCentred(QVBoxLayout* layout, QWidget* widget, int width) {
 } // namespace
 
 WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()> onDone,
-                         bool launchAtLogin, QWidget* parent)
+                         bool launchAtLogin, const QIcon& trayIcon, QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,11 +113,20 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     auto* where = new QHBoxLayout;
     where->setSpacing(3);
     where->addWidget(secondaryLabel(QStringLiteral("Tarnwick is the"), 12, bar_));
-    auto* door = new SymbolView(
-        QStringLiteral("door.left.hand.open"), 14, [this] { return Tint::secondary(palette()); },
-        bar_);
-    door->setAccessibleName(QStringLiteral("door"));
-    where->addWidget(door);
+    if (!trayIcon.isNull()) {
+        // The very picture the tray shows, at a tray icon's size.
+        auto* picture = new QLabel(bar_);
+        picture->setPixmap(
+            trayIcon.pixmap(QSize(trayPictureSize, trayPictureSize), devicePixelRatioF()));
+        picture->setFixedSize(trayPictureSize, trayPictureSize);
+        trayPicture_ = picture;
+    } else {
+        trayPicture_ = new SymbolView(
+            QStringLiteral("door.left.hand.open"), 14,
+            [this] { return Tint::secondary(palette()); }, bar_);
+    }
+    trayPicture_->setAccessibleName(QStringLiteral("Tarnwick icon"));
+    where->addWidget(trayPicture_);
     where->addWidget(secondaryLabel(QStringLiteral("in the system tray."), 12, bar_));
     bar->addLayout(where);
     bar->addStretch(1);
@@ -132,11 +141,16 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     start_->setDefault(true);
     open_->setAutoDefault(false);
     const auto accent = Tint::accent(palette());
-    start_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 6px; padding: 0 14px; }"
-                                         "QPushButton:pressed { background: %3; }")
-                              .arg(accent.name(), palette().color(QPalette::HighlightedText).name(),
-                                   accent.darker(120).name()));
+    // Its fill hides the style's focus frame: a ring of its text colour inside the fill, and
+    // the fill's darker shade around it, show where the keyboard is.
+    const auto text = palette().color(QPalette::HighlightedText);
+    start_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
+                       " border-radius: 6px; padding: 0 12px; }"
+                       "QPushButton:pressed { background: %3; border-color: %3; }"
+                       "QPushButton:focus { border-color: %4; }")
+            .arg(accent.name(), text.name(), accent.darker(120).name(),
+                 Tint::readable(Tint::focus(palette()), accent, Tint::controlContrast).name()));
     connect(open_, &QPushButton::clicked, this, [onOpenPanel] { onOpenPanel(); });
     connect(start_, &QPushButton::clicked, this, [onDone] { onDone(); });
     bar->addWidget(open_);
@@ -145,7 +159,7 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
 }
 
 QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<void()> onDone,
-                             bool launchAtLogin) {
+                             bool launchAtLogin, const QIcon& trayIcon) {
     // A dialog: its default button is the one Return presses.
     auto* window = new QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowCloseButtonHint);
@@ -153,10 +167,17 @@ QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<vo
     window->setWindowIcon(AppIcon::icon());
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new WelcomeView(std::move(onOpenPanel), std::move(onDone), launchAtLogin, window);
+    auto* view =
+        new WelcomeView(std::move(onOpenPanel), std::move(onDone), launchAtLogin, trayIcon, window);
     layout->addWidget(view);
     view->startButton()->setFocus();
     return window;
+}
+
+void WelcomeView::setTrayIcon(const QIcon& icon) {
+    if (auto* picture = qobject_cast<QLabel*>(trayPicture_); picture && !icon.isNull())
+        picture->setPixmap(
+            icon.pixmap(QSize(trayPictureSize, trayPictureSize), devicePixelRatioF()));
 }
 
 QSize WelcomeView::sizeHint() const {

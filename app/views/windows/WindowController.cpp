@@ -1,6 +1,7 @@
 #include "WindowController.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -36,12 +37,14 @@ void WindowController::show() {
         window_ = makeWindow_();
         window_->setAttribute(Qt::WA_DeleteOnClose);
         addWindowShortcuts(window_, shortcuts_);
+        window_->installEventFilter(this);
         auto* screen = screen_ ? screen_() : nullptr;
         if (!screen) screen = QGuiApplication::primaryScreen();
+        screenOfWindow_ = screen;
         if (screen) {
             const auto available = screen->availableGeometry();
-            // Not resizable: its natural size, or what the screen leaves, where it scrolls.
-            window_->setFixedSize(fitting(window_->sizeHint(), available));
+            window_->ensurePolished();
+            fit();
             auto frame = window_->frameGeometry();
             frame.moveCenter(available.center());
             window_->move(frame.topLeft());
@@ -52,6 +55,21 @@ void WindowController::show() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void WindowController::fit() {
+    if (!window_ || !screenOfWindow_) return;
+    // Not resizable: its natural size, or what the screen leaves, where it scrolls.
+    const auto size = fitting(window_->sizeHint(), screenOfWindow_->availableGeometry());
+    if (size != window_->size() || window_->minimumSize() != window_->maximumSize())
+        window_->setFixedSize(size);
+}
+
+bool WindowController::eventFilter(QObject* watched, QEvent* event) {
+    // Its content changed size: after the layout has done its part, the window follows.
+    if (watched == window_ && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &WindowController::fit, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowController::close() {

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -17,8 +18,9 @@ using WindowShortcut = std::pair<QKeySequence, std::function<void()>>;
 
 // One window made on demand: show() builds it when there is none and otherwise brings the same
 // one forward; closing it releases it, so the next show() builds it afresh from the state of
-// that moment. It opens on the screen it is given, centred, and never larger than that screen's
-// available area: a window that would be scrolls its content instead.
+// that moment. It opens on the screen it is given, centred, at the size of its whole content and
+// never larger than that screen's available area: a window that would be scrolls its content
+// instead. As its content grows or shrinks, the window follows.
 class WindowController : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +40,17 @@ public:
     // that area, less room for the window manager's frame.
     static QSize fitting(const QSize& natural, const QRect& available);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fit();
+
     std::function<QWidget*()> makeWindow_;
     std::vector<WindowShortcut> shortcuts_;
     std::function<QScreen*()> screen_;
     QPointer<QWidget> window_;
+    QPointer<QScreen> screenOfWindow_;
 };
 
 // Ctrl+W and Escape close the window; the given keys do what they say in it.

@@ -2,11 +2,14 @@
 
 #include "ContainerRow.h"
 #include "EmptyState.h"
+#include "FilterField.h"
+#include "PanelFooter.h"
 #include "PhoneView.h"
 #include "PortStore.h"
 #include "QrView.h"
 #include "ScriptedScans.h"
 #include "ServerRow.h"
+#include "SymbolButton.h"
 #include "TemporaryDirectory.h"
 #include "TestRecords.h"
 
@@ -254,6 +257,20 @@ private slots:
         QVERIFY(phone->code() != nullptr);
         QCOMPARE(phone->urlLabel()->text(), QString("http://192.168.1.24:5173"));
         QVERIFY(!panel->scrollArea()->isVisible());
+        // In the filter's place, at the top, with the footer right under it.
+        QVERIFY(!panel->filterField()->isVisible());
+        QCOMPARE(phone->geometry().top(), 0);
+        QCOMPARE(phone->geometry().bottom() + 2, panel->footer()->geometry().top()); // separator
+
+        // Escape goes back to the list from anywhere in the panel, the footer too.
+        panel->footer()->settingsButton()->setFocus();
+        QTest::keyClick(panel->footer()->settingsButton(), Qt::Key_Escape);
+        QVERIFY(!panel->phone());
+        QVERIFY(panel->filterField()->isVisible());
+        QVERIFY(panel->serverRow(1)->isVisible());
+        for (const auto& entry : row->content().menu)
+            if (entry.action == RowAction::ShowOnPhone) row->run(entry);
+        QVERIFY(panel->phone());
 
         scan({}); // the store moves on behind the phone view
         QVERIFY(panel->phoneView()->isVisible());

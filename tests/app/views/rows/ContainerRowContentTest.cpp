@@ -32,6 +32,9 @@ private slots:
         QCOMPARE(content.title, QString("db"));
         QCOMPARE(content.details, QString("shop · postgres:16"));
         QCOMPARE(content.tooltip, QString("shop-db-1 — Up 2 hours"));
+        // The engine's status changes by itself: the description holds it, not the name.
+        QCOMPARE(content.spoken, QString("db, port 5432, container"));
+        QCOMPARE(content.description, QString("shop · postgres:16 · Up 2 hours"));
 
         c.composeProject.reset();
         c.composeService.reset();

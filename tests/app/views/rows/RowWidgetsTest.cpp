@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <atomic>
@@ -268,6 +270,37 @@ private slots:
         QVERIFY(clock.elapsed() >= 1150);
         QCOMPARE(copy->symbol(), QString("doc.on.doc"));
         QCOMPARE(recorder.copied.size(), 2u);
+    }
+
+    void keysShownInTheOpenMenuWork() {
+        const auto server = testServer(10, {3000, 3001});
+        auto s = store({server});
+        ServerRow row(*s, server, false, ignored());
+        row.show();
+        // Ctrl+C on the menu, and on a submenu of it: copies, and the menu closes.
+        for (const bool inSubmenu : {false, true}) {
+            row.showMenu(row.mapToGlobal(QPoint(40, 10)));
+            QPointer<QMenu> menu = row.menu();
+            QVERIFY(menu && menu->isVisible());
+            QMenu* target = menu;
+            if (inSubmenu)
+                for (auto* action : menu->actions())
+                    if (action->menu()) target = action->menu();
+            QVERIFY(target != menu || !inSubmenu);
+            QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(recorder.copied.back(), QString("http://localhost:3000"));
+            QTRY_VERIFY(!menu);
+        }
+        QCOMPARE(recorder.copied.size(), 2u);
+        // Delete stops, as the menu says.
+        row.showMenu(row.mapToGlobal(QPoint(40, 10)));
+        QTest::keyClick(row.menu(), Qt::Key_Delete);
+        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
+        // A key no item shows is the menu's own.
+        row.showMenu(row.mapToGlobal(QPoint(40, 10)));
+        QTest::keyClick(row.menu(), Qt::Key_Down);
+        QVERIFY(row.menu() && row.menu()->isVisible());
+        row.menu()->close();
     }
 
     void stoppingRowShowsSpinnerAndDims() {

@@ -79,6 +79,13 @@ private slots:
         QCOMPARE(c.uptime, QString("2h"));
         QVERIFY(c.showsNetworkSymbol && !c.notice); // reachable, though no address is known
         QCOMPARE(c.tooltip, QString("http://localhost:5173"));
+        // What a screen reader says stays put as the minutes pass; the uptime is in the
+        // description.
+        const auto later = ServerRowContent::make(
+            web, {false, false, false, false, {}, timestampFromSeconds(1'800'000'000 + 3600)});
+        QCOMPARE(c.spoken, later.spoken);
+        QCOMPARE(c.spoken, QString("s11, port 5173, server, reachable from the network"));
+        QCOMPARE(later.details(), QString("npm run dev · 3h · reachable from the network"));
 
         c = ServerRowContent::make(web, {false, true, true, false, {}, now});
         QCOMPARE(c.notice, QString("Stopping…"));

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace tarnwick;
@@ -196,6 +199,55 @@ private slots:
         QVERIFY(view.launchError()->isVisible());
         QVERIFY(!view.launchError()->text().isEmpty());
         QVERIFY(view.launchError()->palette().color(QPalette::WindowText).red() > 150);
+    }
+
+    void windowFitsItsWholeFormAndFollowsIt() {
+        auto noFeed = updater(false);
+        prefs->setHidden(4000, true);
+        prefs->setHidden(4001, true);
+        prefs->setTitleHidden("sync", true);
+        WindowController controller([&] { return SettingsView::window(*prefs, *noFeed); });
+        controller.show();
+        auto* window = controller.window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* view = window->findChild<SettingsView*>();
+        auto* area = window->findChild<QScrollArea*>();
+        const auto available = window->screen()->availableGeometry();
+        const auto fits = [&] {
+            // Its whole height where the screen has room; scrolling only what does not fit.
+            const int natural = area->sizeHint().height();
+            return window->height() ==
+                       WindowController::fitting(QSize(SettingsView::formWidth, natural), available)
+                           .height() &&
+                   area->verticalScrollBar()->maximum() == natural - window->height();
+        };
+        // Every row drawn when it opens, none cut off, nothing to scroll.
+        QVERIFY(labels(window).contains(":4001"));
+        QVERIFY(view->hiddenTitlesSection()->isVisible());
+        QTRY_VERIFY2(fits(), qPrintable(QString("%1 for %2 on %3")
+                                            .arg(window->height())
+                                            .arg(area->sizeHint().height())
+                                            .arg(available.height())));
+        QVERIFY2(window->width() == SettingsView::formWidth,
+                 qPrintable(QString("%1: area %2 wide, at least %3")
+                                .arg(window->width())
+                                .arg(area->sizeHint().width())
+                                .arg(area->minimumSizeHint().width())));
+        // Rows come and go while it is open: the window follows.
+        const int before = window->height();
+        prefs->setTitleHidden("sync", false);
+        QTRY_VERIFY(window->height() < before && fits());
+        prefs->setHidden(4002, true);
+        QTRY_VERIFY(labels(window).contains(":4002") && fits());
+
+        // The keyboard starts on the first control, and every Tab stop is a control.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view->showCountSwitch()));
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* focused = QApplication::focusWidget();
+            QVERIFY(focused && focused->isVisible());
+            QVERIFY2(qobject_cast<QAbstractButton*>(focused), focused->metaObject()->className());
+        }
     }
 
     void oneWindowUntilClosed() {

@@ -4,9 +4,11 @@
 #include "TemporaryDirectory.h"
 #include "WindowController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -53,6 +55,32 @@ private slots:
         QCOMPARE(done, 1);
         view->openButton()->click();
         QCOMPARE(opened, 1);
+    }
+
+    void trayPictureAndTabStops() {
+        QPixmap drawn(16, 16);
+        drawn.fill(QColor(200, 30, 30));
+        std::unique_ptr<QWidget> window(WelcomeView::window([] {}, [] {}, false, QIcon(drawn)));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* view = window->findChild<WelcomeView*>();
+        // Where to find it, pictured with what the tray shows.
+        auto* picture = qobject_cast<QLabel*>(view->trayPicture());
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap().toImage().pixelColor(8, 8), QColor(200, 30, 30));
+        drawn.fill(QColor(30, 30, 200)); // the count came in
+        view->setTrayIcon(QIcon(drawn));
+        QCOMPARE(picture->pixmap().toImage().pixelColor(8, 8), QColor(30, 30, 200));
+        // Every Tab stop is a control the user sees; none is the scrolling text.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view->startButton()));
+        QSet<QWidget*> stops;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* focused = QApplication::focusWidget();
+            QVERIFY2(qobject_cast<QAbstractButton*>(focused), focused->metaObject()->className());
+            stops.insert(focused);
+        }
+        QCOMPARE(stops.size(), 3); // the box and the two buttons
     }
 
     void checkboxFollowsTheAutostartEntry() {
