@@ -106,6 +106,9 @@ private slots:
         services.now = [] { return timestampFromSeconds(1'800'000'000); };
         services.stop = [](const Server&, const std::vector<Server>&) { return true; };
         services.isAlive = [](pid_t) { return true; };
+        services.isRunning = [](const Server&) { return true; };
+        // Nothing left to send SIGTERM to: stubborn at the first follow-up's last look.
+        services.terminate = [](const Server&, const std::vector<Server>&) { return false; };
         PortStore store(*prefs, std::vector<Server>{web, stubborn, engine}, services);
         store.stop(stubborn);
         QTest::qWait(3200); // the stop's follow-up finds it alive: "Still running"
