@@ -49,6 +49,7 @@ struct Server {
     bool isWeb() const { return !kind.isDatabase(); }
     bool isApp() const { return kind.app() != nullptr; }
     bool canStop() const { return kind.isServer() || kind.isDatabase(); }
+    // Every port in the dynamic range, and not an engine's row with containers.
     bool isBackground() const;
 
     // The server as shown with hiddenPorts hidden; absent when no port remains.
