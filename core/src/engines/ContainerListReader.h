@@ -14,6 +14,8 @@ namespace tarnwick {
 // Reads an engine's /containers/json reply as it is parsed (nlohmann's SAX interface), keeping only
 // what Container needs: no tree is built and nesting and entries are bounded, so any reply costs
 // little more than its own bytes. A wrong type under a key that is read refuses the whole reply.
+// Reads the Docker-compatible listing and Podman's own, whose port bindings give whole ranges
+// (host_port and range) where the other gives only a range's first port.
 class ContainerListReader final {
 public:
     using Json = nlohmann::json;
@@ -23,6 +25,8 @@ public:
     static constexpr std::size_t maximumDepth = 12;
     // Running containers in one reply; more is not a local engine's list.
     static constexpr std::size_t maximumEntries = 10000;
+    // Published ports in one reply, ranges counted port by port; more is not a real list.
+    static constexpr std::size_t maximumPorts = 4 * 65536;
 
     explicit ContainerListReader(std::string socket) : socket_(std::move(socket)) {}
 
@@ -58,6 +62,9 @@ private:
         Status,
         Type,
         PublicPort,
+        HostPort,
+        Range,
+        Protocol,
         Project,
         Service
     };
@@ -70,6 +77,8 @@ private:
     struct Port {
         std::optional<std::uint16_t> publicPort;
         std::optional<std::string> type;
+        std::optional<std::uint16_t> hostPort, range; // Podman's own listing
+        std::optional<std::string> protocol;
     };
 
     // A scalar value at the current place; number is set for integers that fit a port.
@@ -77,6 +86,7 @@ private:
     bool open(bool isObject);
     bool close();
     void finishEntry();
+    bool finishPort();
 
     std::string socket_;
     std::vector<Frame> frames_;
@@ -84,6 +94,7 @@ private:
     Entry entry_;
     Port port_;
     std::size_t entries_ = 0;
+    std::size_t ports_ = 0;
     std::vector<Container> containers_;
 };
 

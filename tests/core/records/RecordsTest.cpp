@@ -160,6 +160,8 @@ TEST(Records, EqualityAndHashCoverEveryField) {
         [](Server& s) { s.startDate.reset(); },
         [](Server& s) { s.containers[0].status = "Up"; },
         [](Server& s) { s.containers[0].composeProject = ""; },
+        [](Server& s) { s.containers[0].state = "stopping"; },
+        [](Server& s) { s.containers[0].isCurrent = false; },
     };
     std::unordered_set<Server> set{base};
     for (const auto& change : changes) {
