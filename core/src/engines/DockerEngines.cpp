@@ -133,8 +133,8 @@ std::optional<std::string> knownName(const std::string& socket, const Peer& peer
 // so every port of a range belongs to its container. Left as they are when it does not answer.
 void withWholeRanges(std::vector<Container>& containers, const std::string& socket,
                      const Cancellation* cancellation) {
-    const auto reply = request("GET", "/v4.0.0/libpod/containers/json", socket, listingTimeout,
-                               listingDeadline, cancellation);
+    const auto reply = request("GET", "/v4.0.0/libpod/containers/json?all=true", socket,
+                               listingTimeout, listingDeadline, cancellation);
     if (!reply) return;
     const auto own = parseContainers(*reply, socket);
     for (auto& container : containers) {
@@ -180,7 +180,9 @@ std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
             if (listings) listings->forget(socket);
             continue;
         }
-        const auto reply = request("GET", "/containers/json", socket, listingTimeout,
+        // Every container, as the default leaves out those between states (Podman: a stop
+        // waiting out its grace period); the reader keeps the ones that hold their ports.
+        const auto reply = request("GET", "/containers/json?all=1", socket, listingTimeout,
                                    listingDeadline, cancellation);
         if (cancellation && cancellation->isCancelled()) break;
         if (!reply) {
