@@ -40,8 +40,14 @@ bool optionalText(std::optional<std::string>& field, bool isNull, std::string* t
 } // namespace
 
 std::vector<Container> ContainerListReader::read(std::string_view body, const std::string& socket) {
+    return readList(body, socket).value_or(std::vector<Container>{});
+}
+
+std::optional<std::vector<Container>> ContainerListReader::readList(std::string_view body,
+                                                                    const std::string& socket) {
     ContainerListReader reader(socket);
-    if (!Json::sax_parse(body.begin(), body.end(), &reader) || !reader.frames_.empty()) return {};
+    if (!Json::sax_parse(body.begin(), body.end(), &reader) || !reader.frames_.empty())
+        return std::nullopt;
     return std::move(reader.containers_);
 }
 

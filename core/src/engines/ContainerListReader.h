@@ -32,6 +32,9 @@ public:
 
     // The running containers with published TCP ports; empty when the reply was refused.
     static std::vector<Container> read(std::string_view body, const std::string& socket);
+    // The same, absent when the reply was refused (malformed, cut short, out of bounds).
+    static std::optional<std::vector<Container>> readList(std::string_view body,
+                                                          const std::string& socket);
 
     // The SAX interface; false stops the parse.
     bool null();

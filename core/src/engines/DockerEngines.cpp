@@ -1,3 +1,4 @@
+#include "ContainerListReader.h"
 #include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
@@ -129,8 +130,8 @@ std::optional<std::string> knownName(const std::string& socket, const Peer& peer
 }
 
 // The Docker-compatible listing of Podman gives only the first port of a published range;
-// Podman's own gives each binding with its range. Its ports replace the others by container,
-// so every port of a range belongs to its container. Left as they are when it does not answer.
+// Podman's own gives each binding with its range. Its ports are added to each container's, so
+// every port of a range belongs to its container. Left as they are when it does not answer.
 void withWholeRanges(std::vector<Container>& containers, const std::string& socket,
                      const Cancellation* cancellation) {
     const auto reply = request("GET", "/v4.0.0/libpod/containers/json?all=true", socket,
@@ -185,7 +186,9 @@ std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
         const auto reply = request("GET", "/containers/json?all=1", socket, listingTimeout,
                                    listingDeadline, cancellation);
         if (cancellation && cancellation->isCancelled()) break;
-        if (!reply) {
+        // A reply cut short by the deadline does not parse: it failed as much as no reply.
+        auto listed = reply ? ContainerListReader::readList(*reply, socket) : std::nullopt;
+        if (!listed) {
             // A failed or late listing is not an empty one: while something still takes
             // connections on the socket, its containers are the ones last listed.
             const auto peer = peerOf(socket, cancellation);
@@ -210,12 +213,12 @@ std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
                 take(engine, std::move(containers));
             }
             silent.push_back(engine);
-            result.push_back(std::move(engine));
+            if (!engine.containers.empty()) result.push_back(std::move(engine));
             continue;
         }
         ContainerEngine engine;
         engine.socket = socket;
-        auto containers = parseContainers(*reply, socket);
+        auto containers = std::move(*listed);
         if (containers.empty()) {
             if (listings) listings->forget(socket);
             continue;

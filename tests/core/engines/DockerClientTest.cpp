@@ -530,11 +530,11 @@ TEST(DockerClientEngines, AFailedOrLateListingIsNotAnEmptyOne) {
     };
     engine->answerWith("HTTP/1.0 500 Internal Server Error\r\n\r\n{}");
     keptAfter("an error");
-    // Without a memory, as the command line asks, the silent engine is there with nothing.
-    const auto once = DockerClient::engines({path});
-    ASSERT_EQ(once.size(), 1u);
-    EXPECT_FALSE(once[0].answered);
-    EXPECT_TRUE(once[0].containers.empty());
+    // Without a memory of it, as the command line asks, nothing is listed but it is named.
+    EngineListings fresh;
+    EXPECT_TRUE(DockerClient::engines({path}, nullptr, &fresh).empty());
+    ASSERT_EQ(fresh.silent().size(), 1u);
+    EXPECT_EQ(fresh.silent()[0].name, listed[0].name);
 
     engine->answerWith(ok(twoContainers));
     EXPECT_EQ(DockerClient::engines({path}, nullptr, &listings), listed);
@@ -542,14 +542,16 @@ TEST(DockerClientEngines, AFailedOrLateListingIsNotAnEmptyOne) {
 
     engine->answerWith("", std::chrono::seconds(DockerClient::listingTimeout) + 500ms);
     keptAfter("no answer in time");
+    engine->answerWith(ok(twoContainers.substr(0, 100)),
+                       std::chrono::seconds(DockerClient::listingTimeout) + 500ms);
+    keptAfter("a reply cut short");
 
     // A socket gone is an engine gone: nothing is kept for a new one on the same path.
     engine.reset();
     EXPECT_TRUE(DockerClient::engines({path}, nullptr, &listings).empty());
     FakeEngine failing("HTTP/1.0 500 Internal Server Error\r\n\r\n", {}, path);
-    const auto fresh = DockerClient::engines({path}, nullptr, &listings);
-    ASSERT_EQ(fresh.size(), 1u);
-    EXPECT_TRUE(fresh[0].containers.empty());
+    EXPECT_TRUE(DockerClient::engines({path}, nullptr, &listings).empty());
+    EXPECT_EQ(listings.silent().size(), 1u);
 }
 
 TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {

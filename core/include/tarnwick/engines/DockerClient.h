@@ -42,9 +42,9 @@ std::string decodeChunks(std::string_view chunked);
 // asked once, each container listed once: their names from /version (empty when it gives none)
 // and the processes that serve them; for Podman, every port of a published range from its own
 // listing. Engines without such containers are left out. An engine that takes a connection but
-// whose listing fails or comes too late is kept, not answered, with the containers listings
-// last had for it (none without listings), marked not current. A cancellation ends the
-// exchanges at once.
+// whose listing fails, or comes too late or cut short, is kept, not answered, with the
+// containers listings last had for it, marked not current (left out when none are known);
+// listings names it among the silent ones either way. A cancellation ends the exchanges at once.
 std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
                                      const Cancellation* cancellation = nullptr,
                                      EngineListings* listings = nullptr);
