@@ -43,14 +43,23 @@ std::string text(const std::vector<Server>& servers, const ListRequest& request)
 
 } // namespace
 
-std::vector<Server> listedServers(const ListRequest& request) {
+void sayWhichEnginesDidNotAnswer(const EngineListings& listings, std::ostream& err) {
+    for (const auto& engine : listings.silent())
+        err << "tarnwick: " << (engine.name.empty() ? "the container engine" : engine.name)
+            << " at " << printable(engine.socket)
+            << " did not answer in time; its containers are not listed\n";
+}
+
+std::vector<Server> listedServers(const ListRequest& request, EngineListings* listings) {
     // A port named is asked for, hidden or not; its container, if any, is looked up too.
     if (!request.ports.empty())
-        return serversOnPorts(ServerScanner::scan(homeDirectory(), true), request.ports);
+        return serversOnPorts(
+            ServerScanner::scan(homeDirectory(), true, nullptr, nullptr, listings), request.ports);
     // The panel's settings decide what is shown; --all shows everything. Nothing is written, and an
     // unreadable settings file silently means the defaults (a watch would repeat the warning at
     // every redraw).
-    const auto scanned = ServerScanner::scan(homeDirectory(), request.containers);
+    const auto scanned =
+        ServerScanner::scan(homeDirectory(), request.containers, nullptr, nullptr, listings);
     if (request.all) return scanned;
     const auto prefs = StoredPreferences::load(
         DefaultsStore(DefaultsStore::defaultPath(), [](const std::string&) {}));
@@ -62,7 +71,9 @@ std::string listing(const ListRequest& request) {
 }
 
 int runList(const ListRequest& request, std::ostream& out, std::ostream& err) {
-    const auto servers = listedServers(request);
+    EngineListings listings;
+    const auto servers = listedServers(request, &listings);
+    sayWhichEnginesDidNotAnswer(listings, err);
     if (!request.ports.empty() && servers.empty()) {
         if (request.json) out << text(servers, request); // still an array for whoever reads it
         if (request.ports.size() == 1)

@@ -1,5 +1,6 @@
 #include "PortTarget.h"
 
+#include "ListCommand.h"
 #include "ServerTable.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/net/Addresses.h"
@@ -59,7 +60,10 @@ std::optional<std::string> PortTarget::networkOrSay(std::ostream& err) const {
 }
 
 std::optional<PortTarget> PortTarget::scan(std::uint16_t port, std::ostream& err) {
-    auto target = find(ServerScanner::scan(homeDirectory(), true), port);
+    EngineListings listings;
+    auto target =
+        find(ServerScanner::scan(homeDirectory(), true, nullptr, nullptr, &listings), port);
+    sayWhichEnginesDidNotAnswer(listings, err);
     if (!target) err << "tarnwick: nothing of yours listens on port " << port << "\n";
     return target;
 }

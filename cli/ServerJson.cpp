@@ -30,6 +30,8 @@ nlohmann::ordered_json containerJson(const Container& container) {
         {"composeProject", optional(container.composeProject)},
         {"composeService", optional(container.composeService)},
         {"status", container.status},
+        {"state", container.state},
+        {"isCurrent", container.isCurrent},
         {"socket", container.socket},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "ContainerStop.h"
 #include "PortAbsence.h"
+#include "ListCommand.h"
 #include "ServerTable.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Describer.h"
@@ -51,7 +52,11 @@ int runStop(const StopRequest& request, std::ostream& out, std::ostream& err) {
     // The engines are asked only for a port that an engine holds or nothing of the user's holds.
     std::optional<std::vector<ContainerEngine>> engines;
     const auto containerOn = [&](std::uint16_t port) {
-        if (!engines) engines = DockerClient::engines(DockerClient::socketPaths(home));
+        if (!engines) {
+            EngineListings listings;
+            engines = DockerClient::engines(DockerClient::socketPaths(home), nullptr, &listings);
+            sayWhichEnginesDidNotAnswer(listings, err);
+        }
         return containerOnPort(*engines, port);
     };
 

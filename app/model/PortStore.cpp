@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -126,20 +127,36 @@ void PortStore::apply(std::vector<Server> list, std::optional<std::string> addre
     isScanning_ = false;
     scanLimit_.stop();
     if (!withContainers) {
-        // The engines were not asked: each server keeps the containers it had, by pid.
+        // The engines were not asked: each server keeps the containers it had, by pid; an
+        // engine's row keeps those of the engine row it continues, whichever helper leads it.
+        const auto& current = servers_.get();
+        const auto sharesPort = [](const Server& a, const Server& b) {
+            return std::any_of(a.ports.begin(), a.ports.end(), [&](std::uint16_t port) {
+                return std::binary_search(b.ports.begin(), b.ports.end(), port);
+            });
+        };
         for (auto& server : list) {
-            const auto& current = servers_.get();
-            const auto same = std::find_if(current.begin(), current.end(),
-                                           [&](const Server& s) { return s.pid == server.pid; });
+            auto same = std::find_if(current.begin(), current.end(),
+                                     [&](const Server& s) { return s.pid == server.pid; });
+            if (same == current.end() && ServerScanner::isEngine(server))
+                same = std::find_if(current.begin(), current.end(), [&](const Server& s) {
+                    return ServerScanner::isEngine(s) &&
+                           s.kind.app()->name == server.kind.app()->name && sharesPort(s, server);
+                });
             server.containers = same == current.end() ? std::vector<Container>{} : same->containers;
         }
         // An engine whose published ports no process of the user holds is only seen by asking
-        // the engines: its row stays while its daemon lives, until they are asked again.
+        // the engines: its row, keyed by its socket, stays while the socket does (a daemon
+        // restarted, or socket-activated and gone when idle), until they are asked again.
         bool kept = false;
-        for (const auto& previous : servers_.get()) {
-            if (!ServerScanner::isEngineOnly(previous) || !services_.isAlive(previous.pid) ||
-                std::any_of(list.begin(), list.end(),
-                            [&](const Server& s) { return s.pid == previous.pid; }))
+        for (const auto& previous : current) {
+            if (!ServerScanner::isEngineOnly(previous)) continue;
+            const auto& socket = previous.kind.app()->bundlePath;
+            if (!services_.isAlive(previous.pid) && !services_.isSocket(socket)) continue;
+            if (std::any_of(list.begin(), list.end(), [&](const Server& s) {
+                    return s.pid == previous.pid ||
+                           (ServerScanner::isEngineOnly(s) && s.kind.app()->bundlePath == socket);
+                }))
                 continue;
             list.push_back(previous);
             kept = true;

@@ -19,11 +19,14 @@ PortStoreServices PortStoreServices::system() {
     // What each scan learned, for the next to start from: a refresh with nothing changed then
     // costs a small part of a full scan. A scan left running when given up on keeps its own.
     const auto memory = std::make_shared<ListenerMemorySlot>();
+    // What the engines listed last: a listing that fails or comes late keeps their containers.
+    const auto listings = std::make_shared<EngineListings>();
     return PortStoreServices{
         [] { return homeDirectory(); },
-        [cancellation, memory](const std::string& home, bool containers) {
+        [cancellation, memory, listings](const std::string& home, bool containers) {
             auto lease = memory->take();
-            auto list = ServerScanner::scan(home, containers, cancellation.get(), &lease.memory);
+            auto list = ServerScanner::scan(home, containers, cancellation.get(), &lease.memory,
+                                            listings.get());
             memory->put(std::move(lease));
             return list;
         },

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct PortStoreServices {
     // How long a scan may run before the store gives up on it and scans again on a fresh
     // worker: a scan stuck in a call that never returns must not freeze the list.
     std::chrono::milliseconds scanLimit{10000};
+    // Whether a path is a socket: an engine's row stays while its socket does, whichever daemon
+    // serves it now.
+    std::function<bool(const std::string&)> isSocket = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    };
 
     // The real scanner, stopper, engine client, clock and desktop.
     static PortStoreServices system();

@@ -334,6 +334,19 @@ time.sleep(600)
     ASSERT_EQ(named[0]["containers"].size(), 1u) << named;
     EXPECT_EQ(named[0]["containers"][0]["name"], "shop-db");
     EXPECT_EQ(listed({ports[0], ports[1]})[0]["containers"].size(), 2u);
+
+    // An engine that fails its listing: what the command line has is printed, and which engine
+    // did not answer is said apart from it.
+    engine.answerWith("HTTP/1.0 500 Internal Server Error\r\n\r\n{}");
+    const auto failed = tarnwick({"list", "--all", "--containers"});
+    EXPECT_EQ(failed.status, 0) << failed.output;
+    EXPECT_NE(failed.output.find("tarnwick: the container engine at " + home +
+                                 "/.docker/run/docker.sock did not answer in time; its "
+                                 "containers are not listed\n"),
+              std::string::npos)
+        << failed.output;
+    EXPECT_NE(failed.output.find(ports[0] + "," + ports[1]), std::string::npos) << failed.output;
+    EXPECT_EQ(failed.output.find("shop-web"), std::string::npos) << failed.output;
 }
 
 TEST_F(CommandLine, BadInputAndExitStatus) {

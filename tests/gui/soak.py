@@ -32,6 +32,7 @@ from accessible import Accessible, extents
 from desktop import ARTIFACTS, HERE, LISTENER, TRAY, Session, TrayApp, alive, wait_for
 
 ENGINE_SCRIPT = os.path.join(HERE, "..", "engine", "podman-engine.sh")
+BACKGROUND_PORTS = 49152  # the dynamic range starts here
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:")
 
 
@@ -120,7 +121,7 @@ class Fixture:
 class Engine:
     """A Podman engine with two containers, found by the app under the home's Docker socket."""
 
-    def __init__(self, home):
+    def __init__(self, home, rng):
         self.directory = tempfile.mkdtemp(prefix="tarnwick-soak-engine-")
         self.socket = None
         up = subprocess.run(["bash", ENGINE_SCRIPT, "up", self.directory], capture_output=True,
@@ -134,7 +135,7 @@ class Engine:
         self.ports = set()
         for name, labels in (("web", []), ("shop-db", ["--label", "com.docker.compose.project=shop",
                                                         "--label", "com.docker.compose.service=db"])):
-            port = free_port()
+            port = free_port(rng, taken=self.ports)
             self.ports.add(port)
             run = ["bash", ENGINE_SCRIPT, "run", self.directory, "run", "-d", "--init", "--name",
                    name, "-p", f"127.0.0.1:{port}:8080", *labels, "localhost/bbox", "busybox", "httpd",
@@ -147,10 +148,27 @@ class Engine:
         shutil.rmtree(self.directory, ignore_errors=True)
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+def free_port(rng, taken=()):
+    """A free loopback port below the dynamic range, as the fixture's servers get: the kernel's
+    pick for a bound socket is at or above 49152 almost half the time, and there the visible-list
+    rule would apply to the engine's ports where it does not to the fixture's."""
+    while True:
+        port = rng.randrange(20000, BACKGROUND_PORTS)
+        if port in taken:
+            continue
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+
+
+def shows(ports, hidden):
+    """Whether a server with these ports is in the panel: some port not hidden, and not every
+    one of them in the dynamic range (a background server)."""
+    left = set(ports) - hidden
+    return bool(left) and min(left) < BACKGROUND_PORTS
 
 
 def rss_kib(pid):
@@ -442,7 +460,7 @@ def main():
     engine = None
     app = None
     try:
-        engine = Engine(home)
+        engine = Engine(home, random.Random(f"engine {seed}"))  # the actions replay alike
         if not engine.socket:
             print(f"soak: no container engine here ({engine.reason[0]}); going on without one")
             engine = None
@@ -456,9 +474,10 @@ def main():
         with open(os.path.join(stubs, "xdg-open"), "w") as f:
             f.write(f'#!/bin/sh\necho "$@" >> {home}/opened.log\n')
         os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
-        log_path = os.path.join(ARTIFACTS, "tarnwick-tray-soak.log")
-        if os.path.exists(log_path):
-            os.unlink(log_path)
+        # Each run keeps its own log: a report is never lost to the run after it.
+        log_path = os.path.join(ARTIFACTS, f"tarnwick-tray-soak-{seed}-"
+                                           f"{time.strftime('%Y%m%d-%H%M%S')}-{os.getpid()}.log")
+        print(f"soak: the app's output goes to {log_path}", flush=True)
         own = {p for s in fixture.servers.values() for p in s["ports"]}
         app = TrayApp(session, home, own | (engine.ports if engine else set()),
                       env={"PATH": stubs + ":" + os.environ["PATH"]}, log=log_path)
@@ -487,19 +506,16 @@ def main():
         fixture.reap()
         driver.settle()
         expected = {name for name in fixture.names()
-                    if set(fixture.servers[name]["ports"]) - driver.hidden}
-        engine_shown = bool(engine and engine.ports - driver.hidden)
-        # The engine's row is reported, not required: after some runs it is missing at the end
-        # although its containers run, which is still under investigation.
+                    if shows(fixture.servers[name]["ports"], driver.hidden)}
+        # An engine with running containers always shows, whatever their ports.
+        if engine and engine.ports - driver.hidden:
+            expected.add("Podman")
         try:
-            wait_for("the panel to list what runs",
-                     lambda: set(driver.rows()) - {"Podman"} == expected, timeout=20,
-                     interval=0.5)
+            wait_for("the panel to list what runs", lambda: set(driver.rows()) == expected,
+                     timeout=20, interval=0.5)
         except AssertionError:
             raise AssertionError(f"the panel lists {sorted(driver.rows())}, the fixture runs "
                                  f"{sorted(expected)} (seed {seed})")
-        if engine_shown and "Podman" not in driver.rows():
-            print(f"soak: the engine's row is missing at the end (seed {seed})", flush=True)
         rss_end = rss_kib(app.pid)
         session.screenshot("soak-end.png")
         status = driver.quit()

@@ -14,6 +14,7 @@
 #include "SymbolButton.h"
 #include "Tint.h"
 #include "tarnwick/records/ServerFilter.h"
+#include "tarnwick/scan/ServerScanner.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -38,16 +39,22 @@ constexpr int headerEstimate = 26;
 constexpr int marginsEstimate = 16;
 const char* const retiringProperty = "tarnwickRetiring";
 
-// Rows are told apart by their server's pid; a server without one (an engine known only by its
-// socket) by its title and path. A key met again in the same list gets a number, so every row
-// has one of its own.
+// Rows are told apart by their server's pid; an engine's row with containers by its socket, so a
+// new daemon on the socket, or another helper leading the row, keeps the row; a server without
+// a pid by its title and path. A key met again in the same list gets a number, so every row has
+// one of its own.
+std::string rowKey(const Server& server) {
+    if (!server.containers.empty() && ServerScanner::isEngine(server))
+        return "engine " + server.containers.front().socket;
+    return server.pid > 0 ? "pid " + std::to_string(server.pid)
+                          : "title " + server.title + "\n" + server.projectPath.value_or("");
+}
+
 std::vector<std::string> rowKeys(const std::vector<const Server*>& servers) {
     std::vector<std::string> keys;
     std::map<std::string, int> seen;
     for (const auto* server : servers) {
-        auto key = server->pid > 0
-                       ? "pid " + std::to_string(server->pid)
-                       : "title " + server->title + "\n" + server->projectPath.value_or("");
+        auto key = rowKey(*server);
         if (const int repeat = seen[key]++; repeat > 0) key += "\n#" + std::to_string(repeat);
         keys.push_back(std::move(key));
     }

@@ -2,6 +2,8 @@
 
 #include "HideMenu.h"
 
+#include <QCoreApplication>
+
 namespace tarnwick {
 
 namespace {
@@ -47,6 +49,15 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     QStringList details;
     if (container.composeProject) details << QString::fromStdString(*container.composeProject);
     details << QString::fromStdString(container.shortImage());
+    // Between two states it keeps its place and its ports; the state says why it may not answer.
+    if (container.state == "stopping")
+        details << QCoreApplication::translate("ContainerRow", "stopping");
+    else if (container.state == "restarting")
+        details << QCoreApplication::translate("ContainerRow", "restarting");
+    else if (container.state == "paused")
+        details << QCoreApplication::translate("ContainerRow", "paused");
+    if (!container.isCurrent)
+        details << QCoreApplication::translate("ContainerRow", "as last listed");
     details.removeAll(QString());
     c.details = details.join(QStringLiteral(" · "));
     c.showsCopy = facts.isHovered && !facts.isBusy;

@@ -3,6 +3,9 @@
 #include "HideMenu.h"
 #include "tarnwick/records/Uptime.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -94,8 +97,15 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.isExpanded = facts.isExpanded;
 
     const auto uptime = Uptime::text(server.startDate, facts.now);
+    // The engine did not answer its latest listing: its containers are the ones last listed.
+    const bool isCurrent =
+        std::all_of(server.containers.begin(), server.containers.end(),
+                    [](const Container& container) { return container.isCurrent; });
     if (c.hasContainers) {
         c.notice = containerCount(server.containers.size());
+        if (!isCurrent)
+            c.notice = *c.notice + QStringLiteral(" · ") +
+                       QCoreApplication::translate("ServerRow", "as last listed");
         if (uptime) c.uptime = qtext(*uptime);
     } else if (facts.isStopping) {
         c.notice = QStringLiteral("Stopping…");
@@ -137,7 +147,10 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
                                          : server.address(std::nullopt, "localhost"));
     c.menu = menuOf(server, facts);
 
-    QStringList spoken{c.title, RowChips::spoken(ports), kindWords(server)};
+    // An engine's row is spoken with every port it holds, its containers' ones included.
+    QStringList spoken{c.title, RowChips::spoken(c.hasContainers ? server.ports : ports),
+                       kindWords(server)};
+    if (!isCurrent) spoken << QCoreApplication::translate("ServerRow", "the engine did not answer");
     if (facts.isStopping) spoken << QStringLiteral("stopping");
     if (facts.isStubborn) spoken << QStringLiteral("still running");
     if (server.isHolderInferred && !c.hasContainers && !facts.isStopping && !facts.isStubborn)

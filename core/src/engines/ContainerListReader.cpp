@@ -10,6 +10,22 @@ namespace {
 constexpr std::string_view projectLabel = "com.docker.compose.project";
 constexpr std::string_view serviceLabel = "com.docker.compose.service";
 
+// The states in which a container holds its published ports: running, or between two states
+// (a stop waiting out its grace period, a restart, a pause).
+bool holdsPorts(std::string_view state) {
+    return state == "running" || state == "stopping" || state == "restarting" || state == "paused";
+}
+
+// Podman's protocol field: "tcp", or several joined by commas ("tcp,udp").
+bool namesTCP(std::string_view protocols) {
+    for (std::size_t start = 0; start <= protocols.size();) {
+        const auto end = std::min(protocols.find(',', start), protocols.size());
+        if (protocols.substr(start, end - start) == "tcp") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // A string, or absent for null: the only shapes an optional text field may take.
 bool optionalText(std::optional<std::string>& field, bool isNull, std::string* text) {
     if (isNull) {
@@ -24,8 +40,14 @@ bool optionalText(std::optional<std::string>& field, bool isNull, std::string* t
 } // namespace
 
 std::vector<Container> ContainerListReader::read(std::string_view body, const std::string& socket) {
+    return readList(body, socket).value_or(std::vector<Container>{});
+}
+
+std::optional<std::vector<Container>> ContainerListReader::readList(std::string_view body,
+                                                                    const std::string& socket) {
     ContainerListReader reader(socket);
-    if (!Json::sax_parse(body.begin(), body.end(), &reader) || !reader.frames_.empty()) return {};
+    if (!Json::sax_parse(body.begin(), body.end(), &reader) || !reader.frames_.empty())
+        return std::nullopt;
     return std::move(reader.containers_);
 }
 
@@ -48,16 +70,22 @@ bool ContainerListReader::scalar(Kind kind, std::string* text, std::optional<std
         if (field_ == Field::Project) entry_.project = std::move(*text);
         if (field_ == Field::Service) entry_.service = std::move(*text);
         return true;
-    case Frame::Port:
+    case Frame::Port: {
         if (field_ == Field::Type) return optionalText(port_.type, isNull, text);
-        if (field_ != Field::PublicPort) return true;
+        if (field_ == Field::Protocol) return optionalText(port_.protocol, isNull, text);
+        auto* port = field_ == Field::PublicPort ? &port_.publicPort
+                     : field_ == Field::HostPort ? &port_.hostPort
+                     : field_ == Field::Range    ? &port_.range
+                                                 : nullptr;
+        if (!port) return true;
         if (isNull) {
-            port_.publicPort.reset();
+            port->reset();
             return true;
         }
         if (!number || *number < 0 || *number > 65535) return false;
-        port_.publicPort = static_cast<std::uint16_t>(*number);
+        *port = static_cast<std::uint16_t>(*number);
         return true;
+    }
     case Frame::Entry:
         switch (field_) {
         case Field::Id:
@@ -111,7 +139,7 @@ bool ContainerListReader::open(bool isObject) {
             next = Frame::Port;
             break;
         case Frame::Port:
-            if (field_ == Field::Type || field_ == Field::PublicPort) return false;
+            if (field_ != Field::Other) return false;
             break;
         case Frame::Entry:
             switch (field_) {
@@ -152,16 +180,32 @@ bool ContainerListReader::close() {
     const auto done = frames_.back();
     frames_.pop_back();
     field_ = Field::Other;
-    if (done == Frame::Port && port_.publicPort && port_.type == "tcp")
-        entry_.ports.push_back(*port_.publicPort);
+    if (done == Frame::Port) return finishPort();
     if (done != Frame::Entry) return true;
     if (!entry_.id) return false; // the one required key
     finishEntry();
     return true;
 }
 
+bool ContainerListReader::finishPort() {
+    std::size_t first = 0, count = 0;
+    if (port_.publicPort && port_.type == "tcp") {
+        first = *port_.publicPort;
+        count = 1;
+    } else if (port_.hostPort && *port_.hostPort != 0 && port_.protocol &&
+               namesTCP(*port_.protocol)) {
+        first = *port_.hostPort;
+        count =
+            std::min<std::size_t>(std::max<std::size_t>(port_.range.value_or(1), 1), 65536 - first);
+    }
+    if ((ports_ += count) > maximumPorts) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        entry_.ports.push_back(static_cast<std::uint16_t>(first + i));
+    return true;
+}
+
 void ContainerListReader::finishEntry() {
-    if (entry_.state && *entry_.state != "running") return;
+    if (entry_.state && !holdsPorts(*entry_.state)) return;
     auto& ports = entry_.ports;
     std::sort(ports.begin(), ports.end());
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
@@ -182,6 +226,7 @@ void ContainerListReader::finishEntry() {
     c.composeService = std::move(entry_.service);
     c.status = entry_.status.value_or("");
     c.socket = socket_;
+    if (entry_.state) c.state = std::move(*entry_.state);
     containers_.push_back(std::move(c));
 }
 
@@ -246,6 +291,12 @@ bool ContainerListReader::key(Json::string_t& name) {
             field_ = Field::Type;
         else if (name == "PublicPort")
             field_ = Field::PublicPort;
+        else if (name == "host_port")
+            field_ = Field::HostPort;
+        else if (name == "range")
+            field_ = Field::Range;
+        else if (name == "protocol")
+            field_ = Field::Protocol;
         break;
     case Frame::Labels:
         if (name == projectLabel)

@@ -14,6 +14,8 @@ namespace tarnwick {
 // Reads an engine's /containers/json reply as it is parsed (nlohmann's SAX interface), keeping only
 // what Container needs: no tree is built and nesting and entries are bounded, so any reply costs
 // little more than its own bytes. A wrong type under a key that is read refuses the whole reply.
+// Reads the Docker-compatible listing and Podman's own, whose port bindings give whole ranges
+// (host_port and range) where the other gives only a range's first port.
 class ContainerListReader final {
 public:
     using Json = nlohmann::json;
@@ -23,11 +25,16 @@ public:
     static constexpr std::size_t maximumDepth = 12;
     // Running containers in one reply; more is not a local engine's list.
     static constexpr std::size_t maximumEntries = 10000;
+    // Published ports in one reply, ranges counted port by port; more is not a real list.
+    static constexpr std::size_t maximumPorts = 4 * 65536;
 
     explicit ContainerListReader(std::string socket) : socket_(std::move(socket)) {}
 
     // The running containers with published TCP ports; empty when the reply was refused.
     static std::vector<Container> read(std::string_view body, const std::string& socket);
+    // The same, absent when the reply was refused (malformed, cut short, out of bounds).
+    static std::optional<std::vector<Container>> readList(std::string_view body,
+                                                          const std::string& socket);
 
     // The SAX interface; false stops the parse.
     bool null();
@@ -58,6 +65,9 @@ private:
         Status,
         Type,
         PublicPort,
+        HostPort,
+        Range,
+        Protocol,
         Project,
         Service
     };
@@ -70,6 +80,8 @@ private:
     struct Port {
         std::optional<std::uint16_t> publicPort;
         std::optional<std::string> type;
+        std::optional<std::uint16_t> hostPort, range; // Podman's own listing
+        std::optional<std::string> protocol;
     };
 
     // A scalar value at the current place; number is set for integers that fit a port.
@@ -77,6 +89,7 @@ private:
     bool open(bool isObject);
     bool close();
     void finishEntry();
+    bool finishPort();
 
     std::string socket_;
     std::vector<Frame> frames_;
@@ -84,6 +97,7 @@ private:
     Entry entry_;
     Port port_;
     std::size_t entries_ = 0;
+    std::size_t ports_ = 0;
     std::vector<Container> containers_;
 };
 

@@ -1,3 +1,4 @@
+#include "ContainerListReader.h"
 #include "EngineVersionReader.h"
 #include "FileRead.h"
 #include "ProcDirectory.h"
@@ -94,12 +95,17 @@ struct KnownNames {
     std::map<std::pair<std::string, pid_t>, std::string> names; // by socket and serving process
 };
 
+KnownNames& knownNames() {
+    // Never destroyed: a scan abandoned at quit may still ask while the program exits.
+    static auto& known = *new KnownNames;
+    return known;
+}
+
 // The engine's name from /version, asked once per socket and serving process (Podman starts its
 // runtimes to answer). An engine too busy to answer stays unnamed until the next scan.
 std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
                    const Cancellation* cancellation) {
-    // Never destroyed: a scan abandoned at quit may still ask while the program exits.
-    static auto& known = *new KnownNames;
+    auto& known = knownNames();
     const auto key = std::pair{socket, peer ? peer->pid : 0};
     {
         std::lock_guard lock(known.mutex);
@@ -112,6 +118,35 @@ std::string nameOf(const std::string& socket, const std::optional<Peer>& peer,
     std::lock_guard lock(known.mutex);
     if (peer) known.names[key] = name;
     return name;
+}
+
+// The name already learned for the socket and its serving process, without asking.
+std::optional<std::string> knownName(const std::string& socket, const Peer& peer) {
+    auto& known = knownNames();
+    std::lock_guard lock(known.mutex);
+    const auto found = known.names.find(std::pair{socket, peer.pid});
+    if (found == known.names.end()) return std::nullopt;
+    return found->second;
+}
+
+// The Docker-compatible listing of Podman gives only the first port of a published range;
+// Podman's own gives each binding with its range. Its ports are added to each container's, so
+// every port of a range belongs to its container. Left as they are when it does not answer.
+void withWholeRanges(std::vector<Container>& containers, const std::string& socket,
+                     const Cancellation* cancellation) {
+    const auto reply = request("GET", "/v4.0.0/libpod/containers/json?all=true", socket,
+                               listingTimeout, listingDeadline, cancellation);
+    if (!reply) return;
+    const auto own = parseContainers(*reply, socket);
+    for (auto& container : containers) {
+        const auto same = std::find_if(own.begin(), own.end(),
+                                       [&](const Container& c) { return c.id == container.id; });
+        if (same == own.end()) continue;
+        auto& ports = container.ports;
+        ports.insert(ports.end(), same->ports.begin(), same->ports.end());
+        std::sort(ports.begin(), ports.end());
+        ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    }
 }
 
 } // namespace
@@ -127,24 +162,67 @@ std::string engineName(std::string_view versionBody) {
 }
 
 std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
-                                     const Cancellation* cancellation) {
+                                     const Cancellation* cancellation, EngineListings* listings) {
     std::set<std::string> asked;
     std::set<std::string> taken;
     std::vector<ContainerEngine> result;
+    std::vector<ContainerEngine> silent;
+    const auto take = [&](ContainerEngine& engine, std::vector<Container> containers) {
+        for (auto& container : containers)
+            if (taken.insert(container.id).second)
+                engine.containers.push_back(std::move(container));
+    };
     for (const auto& path : sockets) {
         if (cancellation && cancellation->isCancelled()) break;
         const auto socket = resolved(path);
         if (!asked.insert(socket).second) continue;
         struct stat info {};
-        if (::stat(socket.c_str(), &info) != 0) continue;
-        const auto reply = request("GET", "/containers/json", socket, listingTimeout,
+        if (::stat(socket.c_str(), &info) != 0) {
+            if (listings) listings->forget(socket);
+            continue;
+        }
+        // Every container, as the default leaves out those between states (Podman: a stop
+        // waiting out its grace period); the reader keeps the ones that hold their ports.
+        const auto reply = request("GET", "/containers/json?all=1", socket, listingTimeout,
                                    listingDeadline, cancellation);
-        if (!reply) continue;
-        ContainerEngine engine{socket, {}, std::nullopt, {}};
-        for (auto& container : parseContainers(*reply, socket))
-            if (taken.insert(container.id).second)
-                engine.containers.push_back(std::move(container));
-        if (engine.containers.empty()) continue;
+        if (cancellation && cancellation->isCancelled()) break;
+        // A reply cut short by the deadline does not parse: it failed as much as no reply.
+        auto listed = reply ? ContainerListReader::readList(*reply, socket) : std::nullopt;
+        if (!listed) {
+            // A failed or late listing is not an empty one: while something still takes
+            // connections on the socket, its containers are the ones last listed.
+            const auto peer = peerOf(socket, cancellation);
+            if (!peer) {
+                if (listings) listings->forget(socket);
+                continue;
+            }
+            ContainerEngine engine;
+            engine.socket = socket;
+            engine.answered = false;
+            const auto last = listings ? listings->last(socket) : std::nullopt;
+            engine.name = knownName(socket, *peer).value_or(last ? last->name : "");
+            engine.daemon = daemonBehind(*peer, engine.name.empty() ? "Docker" : engine.name,
+                                         ProcRoot::system());
+            if (engine.name.empty())
+                engine.name =
+                    engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
+            if (last) {
+                auto containers = last->containers;
+                for (auto& container : containers)
+                    container.isCurrent = false;
+                take(engine, std::move(containers));
+            }
+            silent.push_back(engine);
+            if (!engine.containers.empty()) result.push_back(std::move(engine));
+            continue;
+        }
+        ContainerEngine engine;
+        engine.socket = socket;
+        auto containers = std::move(*listed);
+        if (containers.empty()) {
+            if (listings) listings->forget(socket);
+            continue;
+        }
         const auto peer = peerOf(socket, cancellation);
         engine.name = nameOf(socket, peer, cancellation);
         if (peer)
@@ -154,8 +232,17 @@ std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
         if (engine.name.empty() && engine.daemon)
             engine.name =
                 engineNameOfProcess(commOf(*engine.daemon, ProcRoot::system()).value_or(""));
-        result.push_back(std::move(engine));
+        if (engine.name == "Podman") withWholeRanges(containers, socket, cancellation);
+        if (listings) {
+            auto remembered = engine;
+            remembered.containers = containers;
+            listings->remember(remembered);
+        }
+        take(engine, std::move(containers));
+        if (!engine.containers.empty()) result.push_back(std::move(engine));
     }
+    if (listings && !(cancellation && cancellation->isCancelled()))
+        listings->setSilent(std::move(silent));
     return result;
 }
 

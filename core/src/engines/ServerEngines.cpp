@@ -2,6 +2,7 @@
 #include "tarnwick/scan/ServerScanner.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace tarnwick::ServerScanner {
@@ -74,6 +75,7 @@ std::vector<Server> withEngines(std::vector<Server> servers,
             published[e].insert(container.ports.begin(), container.ports.end());
 
     std::vector<Server> rows;
+    std::vector<const Server*> unmatched;
     for (const auto& server : servers) {
         if (!isHelper(server)) {
             rows.push_back(server);
@@ -82,15 +84,38 @@ std::vector<Server> withEngines(std::vector<Server> servers,
         const auto engine =
             std::find_if(published.begin(), published.end(),
                          [&](const auto& ports) { return sharesPort(server, ports); });
-        if (engine != published.end()) {
+        if (engine != published.end())
             byEngine[static_cast<std::size_t>(engine - published.begin())].push_back(&server);
+        else
+            unmatched.push_back(&server);
+    }
+    // A helper whose ports no container publishes (a container on its way out, a port the
+    // listing leaves out) belongs to the one engine of its name, when just one is listed:
+    // never a second row for one engine. Otherwise it is one row per engine name.
+    const auto nameOfEngine = [&](std::size_t e) {
+        if (!engines[e].name.empty() || byEngine[e].empty()) return engines[e].name;
+        return byEngine[e].front()->kind.app()->name;
+    };
+    std::vector<std::string> engineNames(engines.size());
+    for (std::size_t e = 0; e < engines.size(); ++e)
+        engineNames[e] = nameOfEngine(e);
+    for (const auto* server : unmatched) {
+        const auto& name = server->kind.app()->name;
+        std::optional<std::size_t> only;
+        std::size_t count = 0;
+        for (std::size_t e = 0; e < engines.size(); ++e)
+            if (!engines[e].containers.empty() && engineNames[e] == name) {
+                only = e;
+                ++count;
+            }
+        if (count == 1) {
+            byEngine[*only].push_back(server);
             continue;
         }
-        const auto& name = server.kind.app()->name;
         auto group = std::find_if(byName.begin(), byName.end(),
                                   [&](const auto& entry) { return entry.first == name; });
         if (group == byName.end()) group = byName.insert(byName.end(), {name, {}});
-        group->second.push_back(&server);
+        group->second.push_back(server);
     }
     for (const auto& [name, helpers] : byName)
         rows.push_back(engineRow(name, helpers));
@@ -103,10 +128,9 @@ std::vector<Server> withEngines(std::vector<Server> servers,
         const bool reachable = std::any_of(unheld.begin(), unheld.end(),
                                            [&](auto port) { return isReachable(port, listening); });
         if (!byEngine[e].empty()) {
-            // An engine that did not say its name is named by its helpers.
-            const auto& name =
-                engine.name.empty() ? byEngine[e].front()->kind.app()->name : engine.name;
-            auto row = engineRow(name, byEngine[e]);
+            // An engine that did not say its name is named by its helpers. Those holding its
+            // containers' ports lead the row, so a stray helper joining it leaves it as it was.
+            auto row = engineRow(engineNames[e], byEngine[e]);
             addPorts(row, unheld);
             row.isReachableFromNetwork |= reachable;
             rows.push_back(std::move(row));

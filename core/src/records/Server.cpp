@@ -1,5 +1,7 @@
 #include "tarnwick/records/Server.h"
 
+#include "tarnwick/naming/Describer.h"
+
 #include <algorithm>
 
 namespace tarnwick {
@@ -21,6 +23,12 @@ bool Server::holds(pid_t process) const {
 
 bool Server::isBackground() const {
     if (isHelper) return true;
+    // Ports in the dynamic range are an app's ephemeral ones; a container published on one is
+    // the user's choice. An engine's row with containers, or made of its helpers (which run
+    // only for containers), always shows.
+    if (!containers.empty()) return false;
+    if (const auto* app = kind.app(); app && Describer::engineOfHelper(app->bundlePath, {}))
+        return false;
     return std::all_of(ports.begin(), ports.end(), [](auto p) { return p >= dynamicPorts; });
 }
 

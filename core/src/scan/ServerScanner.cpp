@@ -20,7 +20,7 @@ void sortByPort(std::vector<Server>& servers) {
 }
 
 std::vector<Server> scan(const std::string& home, bool containers, const Cancellation* cancellation,
-                         ListenerMemory* memory) {
+                         ListenerMemory* memory, EngineListings* listings) {
     const auto apps = DesktopIndex::current();
     // One socket table serves both the listeners and the engines' reachability.
     auto listening = SocketTables::listening();
@@ -37,9 +37,9 @@ std::vector<Server> scan(const std::string& home, bool containers, const Cancell
         sortByPort(list);
     }
     if (!containers) return withEngines(std::move(list), {});
-    return withEngines(std::move(list),
-                       DockerClient::engines(DockerClient::socketPaths(home), cancellation),
-                       listening);
+    return withEngines(
+        std::move(list),
+        DockerClient::engines(DockerClient::socketPaths(home), cancellation, listings), listening);
 }
 
 std::vector<Server> servers(const std::vector<Listener>& listeners, const std::string& home,

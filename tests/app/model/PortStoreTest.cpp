@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <tuple>
@@ -37,7 +38,8 @@ struct Fakes {
     std::vector<pid_t> stopped, terminated, killed;
     std::vector<std::string> engineCalls;
     bool alive = true;
-    pid_t ownLine = -1; // the pid that stands for this program or one of its ancestors
+    std::set<std::string> sockets; // the paths that are sockets
+    pid_t ownLine = -1;            // the pid that stands for this program or one of its ancestors
     std::chrono::milliseconds scanLimit{10000};
     std::vector<QString> opened, copied, revealed, folders;
 
@@ -52,7 +54,7 @@ struct Fakes {
     }
 
     PortStoreServices services() {
-        return PortStoreServices{
+        auto services = PortStoreServices{
             [] { return std::string("/home/u"); },
             [this](const std::string&, bool containers) {
                 std::unique_lock lock(mutex);
@@ -99,6 +101,8 @@ struct Fakes {
             [] {},
             scanLimit,
         };
+        services.isSocket = [this](const std::string& path) { return sockets.contains(path); };
+        return services;
     }
 };
 
@@ -253,7 +257,21 @@ private slots:
         store->stop(engine); // an engine is never signalled
         QVERIFY(fakes.stopped.empty());
 
-        fakes.alive = false; // its daemon is gone
+        // Its daemon is gone, its socket still there: a restart, or a socket-activated daemon
+        // that exited when idle, keeps the row. A helper now leading the Podman row keeps its
+        // containers.
+        fakes.alive = false;
+        fakes.sockets = {"/run/docker.sock"};
+        fakes.list = {own, testServer(61, {8080}, helper.kind)};
+        store->refresh();
+        settle(*store);
+        QCOMPARE(store->servers()->size(), 3u);
+        QCOMPARE(store->servers()->at(1), engine);
+        QCOMPARE(store->servers()->at(2).pid, 61);
+        QCOMPARE(store->servers()->at(2).containers, helper.containers);
+
+        fakes.sockets.clear(); // and then the socket
+        fakes.list = closedScan;
         store->refresh();
         settle(*store);
         QCOMPARE(store->servers()->size(), 2u);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -112,6 +113,41 @@ TEST(DockerClientParse, MapsEngineFields) {
     EXPECT_EQ(list[1].image, "");
 }
 
+TEST(DockerClientParse, PodmanRangesAndContainersBetweenStates) {
+    // Podman's own listing gives a published range whole; the compatible one only its first
+    // port. A container stopping, restarting or paused still holds its ports.
+    const auto list = DockerClient::parseContainers(R"([
+      {"Id": "r", "Names": ["rng"], "State": "running", "Status": "", "Labels": null,
+       "Ports": [{"host_ip": "127.0.0.1", "container_port": 8000, "host_port": 40110,
+                  "range": 3, "protocol": "tcp"},
+                 {"host_port": 5353, "range": 1, "protocol": "udp"},
+                 {"host_port": 7000, "protocol": "tcp,udp"},
+                 {"host_port": 0, "range": 2, "protocol": "tcp"},
+                 {"host_port": 65534, "range": 5, "protocol": "tcp"}]},
+      {"Id": "s", "State": "stopping", "Ports": [{"PublicPort": 8080, "Type": "tcp"}]},
+      {"Id": "t", "State": "restarting", "Ports": [{"PublicPort": 8081, "Type": "tcp"}]},
+      {"Id": "p", "State": "paused", "Ports": [{"PublicPort": 8082, "Type": "tcp"}]},
+      {"Id": "x", "State": "exited", "Ports": [{"PublicPort": 8083, "Type": "tcp"}]},
+      {"Id": "c", "State": "created", "Ports": [{"PublicPort": 8084, "Type": "tcp"}]}
+    ])",
+                                                    "s");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].name, "rng");
+    EXPECT_EQ(list[0].ports, (std::vector<std::uint16_t>{7000, 40110, 40111, 40112, 65534, 65535}));
+    EXPECT_EQ(list[0].state, "running");
+    const std::vector<std::string> states{list[1].state, list[2].state, list[3].state};
+    EXPECT_EQ(states, (std::vector<std::string>{"stopping", "restarting", "paused"}));
+    EXPECT_EQ(list[1].ports, (std::vector<std::uint16_t>{8080}));
+    EXPECT_TRUE(list[1].isCurrent);
+
+    for (const auto* bad :
+         {R"([{"Id": "a", "Ports": [{"host_port": 1, "range": -1, "protocol": "tcp"}]}])",
+          R"([{"Id": "a", "Ports": [{"host_port": 1, "range": 70000, "protocol": "tcp"}]}])",
+          R"([{"Id": "a", "Ports": [{"host_port": "1", "protocol": "tcp"}]}])",
+          R"([{"Id": "a", "Ports": [{"host_port": 1, "protocol": 6}]}])"})
+        EXPECT_TRUE(DockerClient::parseContainers(bad, "s").empty()) << bad;
+}
+
 TEST(DockerClientParse, FiltersAndRejections) {
     const std::pair<const char*, std::size_t> cases[] = {
         {R"([{"Id": "a", "Names": ["api"], "Ports": [{"PublicPort": 1, "Type": "tcp"}]}])", 1},
@@ -162,6 +198,18 @@ TEST(DockerClientParse, NestingAndEntriesAreBounded) {
     };
     EXPECT_EQ(DockerClient::parseContainers(entries(10000), "s").size(), 10000u);
     EXPECT_TRUE(DockerClient::parseContainers(entries(10001), "s").empty());
+
+    // Ranges count port by port: a few bytes cannot stand for millions of ports.
+    const auto ranges = [](std::size_t count) {
+        std::string list = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            list += R"({"Id": "r)" + std::to_string(i) +
+                    R"(", "Ports": [{"host_port": 1, "range": 65535, "protocol": "tcp"}]},)";
+        list.back() = ']';
+        return list;
+    };
+    EXPECT_EQ(DockerClient::parseContainers(ranges(4), "s").size(), 4u);
+    EXPECT_TRUE(DockerClient::parseContainers(ranges(5), "s").empty());
 
     // A repeated key: the last value counts.
     EXPECT_EQ(DockerClient::parseContainers(R"([{"Id": "a", "Names": ["/x"], "Names": ["/y"],
@@ -452,6 +500,58 @@ TEST(DockerClientEngines, EachEngineWithItsContainersAndItsProcess) {
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(engine.connections(), 5);
     EXPECT_EQ(empty.connections(), 1);
+}
+
+TEST(DockerClientEngines, AFailedOrLateListingIsNotAnEmptyOne) {
+    TemporaryDirectory directory("tarnwick-silent");
+    const auto path = directory.path() + "/docker.sock";
+    auto engine = std::make_unique<FakeEngine>(ok(twoContainers), 0ms, path);
+    EngineListings listings;
+    const auto listed = DockerClient::engines({path}, nullptr, &listings);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0].answered);
+    EXPECT_TRUE(listings.silent().empty());
+
+    // While the socket takes connections, an engine that fails or stays silent keeps what it
+    // listed last, marked not current, and is named among the silent ones.
+    const auto keptAfter = [&](const std::string& what) {
+        const auto engines = DockerClient::engines({path}, nullptr, &listings);
+        ASSERT_EQ(engines.size(), 1u) << what;
+        EXPECT_FALSE(engines[0].answered) << what;
+        EXPECT_EQ(engines[0].name, listed[0].name) << what;
+        EXPECT_EQ(engines[0].daemon, ::getpid()) << what;
+        ASSERT_EQ(engines[0].containers.size(), 2u) << what;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(engines[0].containers[i].id, listed[0].containers[i].id) << what;
+            EXPECT_FALSE(engines[0].containers[i].isCurrent) << what;
+        }
+        ASSERT_EQ(listings.silent().size(), 1u) << what;
+        EXPECT_EQ(listings.silent()[0].socket, path) << what;
+    };
+    engine->answerWith("HTTP/1.0 500 Internal Server Error\r\n\r\n{}");
+    keptAfter("an error");
+    // Without a memory of it, as the command line asks, nothing is listed but it is named.
+    EngineListings fresh;
+    EXPECT_TRUE(DockerClient::engines({path}, nullptr, &fresh).empty());
+    ASSERT_EQ(fresh.silent().size(), 1u);
+    EXPECT_EQ(fresh.silent()[0].name, listed[0].name);
+
+    engine->answerWith(ok(twoContainers));
+    EXPECT_EQ(DockerClient::engines({path}, nullptr, &listings), listed);
+    EXPECT_TRUE(listings.silent().empty());
+
+    engine->answerWith("", std::chrono::seconds(DockerClient::listingTimeout) + 500ms);
+    keptAfter("no answer in time");
+    engine->answerWith(ok(twoContainers.substr(0, 100)),
+                       std::chrono::seconds(DockerClient::listingTimeout) + 500ms);
+    keptAfter("a reply cut short");
+
+    // A socket gone is an engine gone: nothing is kept for a new one on the same path.
+    engine.reset();
+    EXPECT_TRUE(DockerClient::engines({path}, nullptr, &listings).empty());
+    FakeEngine failing("HTTP/1.0 500 Internal Server Error\r\n\r\n", {}, path);
+    EXPECT_TRUE(DockerClient::engines({path}, nullptr, &listings).empty());
+    EXPECT_EQ(listings.silent().size(), 1u);
 }
 
 TEST(DockerClientEngines, ASocketThatStoppedAcceptingIsNotWaitedFor) {

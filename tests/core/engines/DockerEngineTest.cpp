@@ -1,6 +1,7 @@
 // Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
 // Skipped, with the reason, when the engine cannot run on this machine.
 #include "ChildProcess.h"
+#include "EngineScenes.h"
 #include "EngineUser.h"
 #include "FreePort.h"
 #include "TemporaryDirectory.h"
@@ -75,6 +76,34 @@ std::vector<Container> containersOf(const std::vector<std::string>& sockets) {
     for (const auto& engine : DockerClient::engines(sockets))
         list.insert(list.end(), engine.containers.begin(), engine.containers.end());
     return list;
+}
+
+// The scenes' actors for a command line run by user (root when empty) with home, whose
+// well-known engine socket place leads to the suite's engine.
+EngineScenes::Actors actorsFor(const std::string& directory, const std::string& home,
+                               const std::string& user) {
+    const std::vector<std::string> environment{"HOME=" + home,
+                                               "XDG_CONFIG_HOME=" + home + "/.config"};
+    const auto as = [user, environment](std::vector<std::string> arguments) {
+        if (!user.empty()) return EngineUser::as(user, environment, arguments);
+        arguments.insert(arguments.begin(), environment.begin(), environment.end());
+        arguments.insert(arguments.begin(), "env");
+        return EngineUser::run(arguments);
+    };
+    EngineScenes::Actors actors;
+    actors.podman = [directory](std::vector<std::string> arguments) {
+        return engine(directory, "run", std::move(arguments));
+    };
+    actors.tarnwick = [as](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), TARNWICK_CLI);
+        return as(std::move(arguments));
+    };
+    actors.shell = [as](std::vector<std::string> arguments) {
+        return as({"bash", "-c", arguments.at(0)});
+    };
+    actors.tarnwickCommand = std::string(TARNWICK_CLI);
+    actors.scratch = home;
+    return actors;
 }
 
 const Container* named(const std::vector<Container>& list, const std::string& name) {
@@ -174,6 +203,16 @@ TEST_F(DockerEngine, ListStopRestart) {
     EXPECT_FALSE(DockerClient::stop(unknown)); // 404
 }
 
+TEST_F(DockerEngine, HighPortsRangesAndStopsWithAGracePeriod) {
+    // Root runs the engine and the command line: the engine's helpers (conmon) are root's.
+    TemporaryDirectory home("tarnwick-scenes");
+    std::filesystem::create_directories(home.path() + "/.docker/run");
+    std::filesystem::create_symlink(socket, home.path() + "/.docker/run/docker.sock");
+    const auto actors = actorsFor(directory, home.path(), "");
+    EngineScenes::highPortsAndRanges(actors);
+    EngineScenes::stopWithGracePeriod(actors);
+}
+
 TEST_F(DockerEngine, RootfulEngineRowForAnotherUser) {
     // The engine runs as root; an unprivileged user who may use its socket (as a member of the
     // docker group may) sees none of its published ports held by a process of theirs.
@@ -222,4 +261,9 @@ TEST_F(DockerEngine, RootfulEngineRowForAnotherUser) {
         << stopped.output;
     const auto containers = containersOf({socket});
     EXPECT_FALSE(named(containers, "rootful"));
+
+    // The same scenes where root's processes hold the ports: the engine row is its socket's.
+    const auto actors = actorsFor(directory, userHome.path(), *user);
+    EngineScenes::highPortsAndRanges(actors);
+    EngineScenes::stopWithGracePeriod(actors);
 }

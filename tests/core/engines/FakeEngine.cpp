@@ -31,6 +31,12 @@ FakeEngine::~FakeEngine() {
     std::filesystem::remove_all(directory_);
 }
 
+void FakeEngine::answerWith(std::string reply, std::chrono::milliseconds stall) {
+    std::lock_guard lock(mutex_);
+    reply_ = std::move(reply);
+    stall_ = stall;
+}
+
 std::string FakeEngine::lastRequest() const {
     std::lock_guard lock(mutex_);
     return lastRequest_;
@@ -50,20 +56,24 @@ void FakeEngine::serve() {
             if (n <= 0) break;
             request.append(buffer, static_cast<std::size_t>(n));
         }
+        std::string reply;
+        std::chrono::milliseconds stall;
         {
             std::lock_guard lock(mutex_);
             lastRequest_ = request;
+            reply = reply_;
+            stall = stall_;
         }
         std::size_t sent = 0;
-        while (sent < reply_.size() && !stopping_) {
-            const auto piece = trickle_.count() > 0 ? 1 : reply_.size() - sent;
-            const auto n = ::send(client, reply_.data() + sent, piece, MSG_NOSIGNAL);
+        while (sent < reply.size() && !stopping_) {
+            const auto piece = trickle_.count() > 0 ? 1 : reply.size() - sent;
+            const auto n = ::send(client, reply.data() + sent, piece, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
             if (trickle_.count() > 0) std::this_thread::sleep_for(trickle_);
         }
         // Holds the connection, but lets the engine go at once when the test is done with it.
-        for (const auto until = std::chrono::steady_clock::now() + stall_;
+        for (const auto until = std::chrono::steady_clock::now() + stall;
              !stopping_ && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::close(client);

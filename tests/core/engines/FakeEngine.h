@@ -18,6 +18,8 @@ public:
     FakeEngine& operator=(const FakeEngine&) = delete;
 
     const std::string& path() const { return path_; }
+    // The reply and stall for the connections from now on: an engine whose answers change.
+    void answerWith(std::string reply, std::chrono::milliseconds stall = {});
     std::string lastRequest() const;
     int connections() const { return connections_; }
 

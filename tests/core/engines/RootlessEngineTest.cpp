@@ -2,6 +2,7 @@
 // held by a helper process of the user's. The command line, run as that user, must show one
 // engine row and stop a container's port through the engine, never by signalling a helper.
 // Skipped, with the reason, where the user or the engine cannot be had.
+#include "EngineScenes.h"
 #include "EngineUser.h"
 #include "FreePort.h"
 #include "TemporaryDirectory.h"
@@ -184,4 +185,23 @@ TEST_F(RootlessEngine, OneRowForTheEngineAndStopsThroughIt) {
     EXPECT_EQ(holders(second), secondHelpers);
     for (const auto pid : secondHelpers)
         EXPECT_TRUE(ProcessReader::isAlive(pid));
+}
+
+TEST_F(RootlessEngine, HighPortsRangesAndStopsWithAGracePeriod) {
+    EngineScenes::Actors actors;
+    actors.podman = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "run"); // the script's verb, then podman's own
+        return engine(std::move(arguments));
+    };
+    actors.tarnwick = [](std::vector<std::string> arguments) {
+        return tarnwick(std::move(arguments));
+    };
+    actors.shell = [](std::vector<std::string> arguments) {
+        return EngineUser::as(user, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
+                              {"bash", "-c", arguments.at(0)});
+    };
+    actors.tarnwickCommand = TARNWICK_CLI;
+    actors.scratch = directory;
+    EngineScenes::highPortsAndRanges(actors);
+    EngineScenes::stopWithGracePeriod(actors);
 }

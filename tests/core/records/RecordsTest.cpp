@@ -176,6 +176,8 @@ TEST(Records, EqualityAndHashCoverEveryField) {
         [](Server& s) { s.workers = {44}; },
         [](Server& s) { s.isHelper = true; },
         [](Server& s) { s.isHolderInferred = true; },
+        [](Server& s) { s.containers[0].state = "stopping"; },
+        [](Server& s) { s.containers[0].isCurrent = false; },
     };
     std::unordered_set<Server> set{base};
     for (const auto& change : changes) {

@@ -35,6 +35,23 @@ TEST(Visibility, HidingThenFiltering) {
     EXPECT_EQ(pids(visible(servers, {}, {}, false)), (std::vector<pid_t>{1, 3, 5, 6, 7, 8}));
 }
 
+TEST(Visibility, AnEngineWithContainersShowsWhateverItsPorts) {
+    // Containers published on high ports are the user's choice, not an app's ephemeral ports:
+    // the engine's row shows, made from its socket or from its helpers, asked or not.
+    auto fromSocket =
+        testServer(1, {50000, 50001}, ServerKind::app("Podman", "/run/podman/podman.sock", true));
+    fromSocket.containers = {testContainer("web", {50000, 50001})};
+    const auto helpers =
+        testServer(2, {49152, 60000}, ServerKind::app("Podman", "/usr/bin/rootlessport", true));
+    auto asked = helpers;
+    asked.containers = {testContainer("api", {49152}), testContainer("db", {60000})};
+    const std::vector<Server> servers{fromSocket, helpers, asked, testServer(4, {52000})};
+    EXPECT_EQ(pids(visible(servers, {}, {}, false)), (std::vector<pid_t>{1, 2, 2}));
+    // Hiding every port of its containers hides the engine all the same.
+    EXPECT_EQ(pids(visible(servers, {50000, 50001, 49152, 60000}, {}, false)),
+              (std::vector<pid_t>{}));
+}
+
 TEST(Visibility, HiddenTitlesGoWhateverTheirPorts) {
     auto engine = testServer(5, {2375, 8080}, ServerKind::app("Docker", "/run/docker.sock", true));
     engine.title = "Docker";

@@ -232,7 +232,7 @@ TEST(ServerScannerEngines, OneRowPerEngineWhateverItsMode) {
                                 {2, {5432, ListenAddress::loopback()}}};
     const auto rows = ServerScanner::withEngines(servers, engines, listening, fixture());
 
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].pid, 10); // the user's own server keeps the container on its port
     EXPECT_EQ(containerIDs(rows[0]), (std::vector<std::string>{"d2"}));
     EXPECT_FALSE(ServerScanner::isEngine(rows[0]));
@@ -249,20 +249,25 @@ TEST(ServerScannerEngines, OneRowPerEngineWhateverItsMode) {
     EXPECT_FALSE(rows[1].canStop());
     EXPECT_TRUE(ServerScanner::isEngineOnly(rows[1]));
 
-    // A helper no asked engine accounts for still shows as its engine.
-    EXPECT_EQ(rows[2].pid, 22);
-    EXPECT_EQ(rows[2].title, "Podman");
-    EXPECT_TRUE(rows[2].containers.empty());
+    // Rootless Podman: both helpers are one row, led by the first, with both containers. A
+    // helper whose port no container publishes joins the one Podman engine, never a row of
+    // its own beside it, and leads nothing.
+    EXPECT_EQ(rows[2].pid, 20);
+    EXPECT_EQ(rows[2].ports, (std::vector<std::uint16_t>{7000, 8080, 8081, 8082}));
+    EXPECT_EQ(rows[2].kind, ServerKind::app("Podman", "/usr/lib/podman/rootlessport", true));
+    EXPECT_EQ(containerIDs(rows[2]), (std::vector<std::string>{"c1", "c2"}));
     EXPECT_TRUE(ServerScanner::isEngine(rows[2]));
+    EXPECT_FALSE(ServerScanner::isEngineOnly(rows[2]));
+    EXPECT_EQ(rows[2].ownPorts(), (std::vector<std::uint16_t>{7000, 8082}));
 
-    // Rootless Podman: both helpers are one row, led by the first, with both containers.
-    EXPECT_EQ(rows[3].pid, 20);
-    EXPECT_EQ(rows[3].ports, (std::vector<std::uint16_t>{8080, 8081, 8082}));
-    EXPECT_EQ(rows[3].kind, ServerKind::app("Podman", "/usr/lib/podman/rootlessport", true));
-    EXPECT_EQ(containerIDs(rows[3]), (std::vector<std::string>{"c1", "c2"}));
-    EXPECT_TRUE(ServerScanner::isEngine(rows[3]));
-    EXPECT_FALSE(ServerScanner::isEngineOnly(rows[3]));
-    EXPECT_EQ(rows[3].ownPorts(), (std::vector<std::uint16_t>{8082}));
+    // With two engines of its name, it cannot tell which: a row of its own, as when none is.
+    auto twoPodmans = engines;
+    twoPodmans[2].name = "Podman";
+    const auto ambiguous = ServerScanner::withEngines(servers, twoPodmans, listening, fixture());
+    ASSERT_EQ(ambiguous.size(), 4u);
+    EXPECT_EQ(ambiguous[2].pid, 22);
+    EXPECT_TRUE(ambiguous[2].containers.empty());
+    EXPECT_TRUE(ServerScanner::isEngine(ambiguous[2]));
 
     // Without the engines asked, helpers are known only by name: one row for each engine name.
     const auto closed = ServerScanner::withEngines(servers, {});

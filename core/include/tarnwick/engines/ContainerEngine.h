@@ -9,12 +9,15 @@
 
 namespace tarnwick {
 
-// One reachable container engine with its running containers that publish TCP ports.
+// One reachable container engine with its containers that publish TCP ports.
 struct ContainerEngine {
     std::string socket;          // the engine's socket, links resolved
     std::string name;            // "Podman" or "Docker"; empty when the engine did not say
     std::optional<pid_t> daemon; // the process serving the socket, when known
     std::vector<Container> containers;
+    // False when the socket took a connection but the listing failed or came too late: the
+    // containers are then the ones last listed, if any were.
+    bool answered = true;
 
     bool operator==(const ContainerEngine&) const = default;
 };

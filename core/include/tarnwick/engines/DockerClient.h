@@ -2,6 +2,7 @@
 
 #include "tarnwick/engines/Cancellation.h"
 #include "tarnwick/engines/ContainerEngine.h"
+#include "tarnwick/engines/EngineListings.h"
 #include "tarnwick/records/Container.h"
 
 #include <optional>
@@ -39,10 +40,14 @@ std::string decodeChunks(std::string_view chunked);
 
 // The engines behind these sockets that run containers with published TCP ports, each socket
 // asked once, each container listed once: their names from /version (empty when it gives none)
-// and the processes that serve them. Engines without such containers are left out. A
-// cancellation ends the exchanges at once.
+// and the processes that serve them; for Podman, every port of a published range from its own
+// listing. Engines without such containers are left out. An engine that takes a connection but
+// whose listing fails, or comes too late or cut short, is kept, not answered, with the
+// containers listings last had for it, marked not current (left out when none are known);
+// listings names it among the silent ones either way. A cancellation ends the exchanges at once.
 std::vector<ContainerEngine> engines(const std::vector<std::string>& sockets,
-                                     const Cancellation* cancellation = nullptr);
+                                     const Cancellation* cancellation = nullptr,
+                                     EngineListings* listings = nullptr);
 
 // "Podman" when a /version reply names a Podman component or platform, else "Docker" (also for
 // a malformed reply, or one nested deeper than a version reply goes).

@@ -10,7 +10,8 @@
 
 namespace tarnwick {
 
-// One running container of a local container engine that publishes TCP ports.
+// One container of a local container engine that publishes TCP ports: running, or on its way
+// between states (stopping, restarting, paused), which it still holds its ports through.
 struct Container {
     std::string id;
     std::string name;
@@ -19,7 +20,10 @@ struct Container {
     std::optional<std::string> composeProject;
     std::optional<std::string> composeService;
     std::string status;
-    std::string socket; // engine socket that reported it, links resolved
+    std::string socket;            // engine socket that reported it, links resolved
+    std::string state = "running"; // the engine's word: "running", "stopping", "paused", …
+    // False when the engine did not answer the latest listing: the container as last listed.
+    bool isCurrent = true;
 
     std::string title() const { return composeService ? *composeService : name; }
     std::string shortImage() const;
@@ -43,6 +47,8 @@ template <> struct std::hash<tarnwick::Container> {
         tarnwick::hashField(seed, c.composeService);
         tarnwick::hashField(seed, c.status);
         tarnwick::hashField(seed, c.socket);
+        tarnwick::hashField(seed, c.state);
+        tarnwick::hashField(seed, c.isCurrent);
         return seed;
     }
 };

@@ -60,6 +60,8 @@ struct Server {
     bool canStop() const { return pid > 0 && (kind.isServer() || kind.isDatabase()); }
     // Whether pid is this server's process or one of its workers.
     bool holds(pid_t process) const;
+    // A private helper, or every port in the dynamic range and not an engine's row with
+    // containers.
     bool isBackground() const;
 
     // The server as shown with hiddenPorts hidden; absent when no port remains.

@@ -2,6 +2,7 @@
 
 #include "tarnwick/engines/Cancellation.h"
 #include "tarnwick/engines/ContainerEngine.h"
+#include "tarnwick/engines/EngineListings.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/records/Container.h"
@@ -23,10 +24,11 @@ namespace tarnwick::ServerScanner {
 // ports, and an engine whose ports no process of the user holds gets a row of its own. A
 // cancellation ends the engine exchanges at once. With a memory, IncrementalScanner finds the
 // listeners from what the memory holds and leaves in it what this scan learned; the servers are
-// the same.
+// the same. With listings, an engine that does not answer keeps the containers it last listed,
+// marked not current, and listings tells which engines did not answer.
 std::vector<Server> scan(const std::string& home, bool containers,
                          const Cancellation* cancellation = nullptr,
-                         ListenerMemory* memory = nullptr);
+                         ListenerMemory* memory = nullptr, EngineListings* listings = nullptr);
 
 // The title of a row for a socket of the user's that no readable process holds.
 inline constexpr const char* unknownHolderTitle = "Unknown process";
@@ -51,7 +53,8 @@ std::vector<Server> unseenServers(const std::vector<Listener>& unseen, const std
 
 // One row per container engine. Helpers holding ports that an engine's containers publish become
 // one row named after that engine (after the helpers when the engine gave no name); other helpers
-// one row per engine they name. The first helper (lowest main port, then pid) gives the row its
+// join the one engine of their name with containers, or, with none or several, make one row per
+// engine name. The first helper (lowest main port, then pid) gives the row its
 // pid, group, start and bundle. An engine whose ports no listed process holds gets a row of its
 // own, with its daemon's pid and its socket as bundle, reachable from the network when listening
 // says so. The containers are then attached; sorted by main port then pid.

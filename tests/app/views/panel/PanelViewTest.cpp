@@ -221,6 +221,26 @@ private slots:
         QVERIFY(panel->emptyState()->isVisible());
     }
 
+    void anEngineRowIsKeptByItsSocketWhateverItsDaemon() {
+        // An engine row made from its socket: a new daemon (a restart) keeps the row.
+        const std::string socket = "/run/podman/podman.sock";
+        const auto rootful = [&](pid_t daemon) {
+            auto s = testServer(daemon, {8080}, ServerKind::app("Podman", socket, true));
+            s.title = "Podman";
+            auto c = testContainer("web", {8080});
+            c.socket = socket;
+            s.containers = {c};
+            return s;
+        };
+        scan({rootful(40)});
+        auto* row = panel->serverRow(40);
+        QVERIFY(row);
+        QTRY_VERIFY(row->height() > 30); // grown in
+        scan({rootful(41)});
+        QCOMPARE(panel->serverRow(41), row);
+        QVERIFY(!panel->serverRow(40));
+    }
+
     void hidingByNameShrinksAwayEveryRowOfThatName() {
         auto sync = testServer(1, {3000}), syncAgain = testServer(2, {4000});
         sync.title = syncAgain.title = "Sync";

@@ -43,6 +43,15 @@ private slots:
         QCOMPARE(content.title, QString("shop-db-1"));
         QCOMPARE(content.details, QString("postgres:16"));
         QCOMPARE(content.tooltip, QString("shop-db-1"));
+
+        // Between two states, or as last listed by an engine that did not answer: said so.
+        c.state = "stopping";
+        QCOMPARE(ContainerRowContent::make(c, {}).details, QString("postgres:16 · stopping"));
+        c.state = "paused";
+        c.isCurrent = false;
+        content = ContainerRowContent::make(c, {});
+        QCOMPARE(content.details, QString("postgres:16 · paused · as last listed"));
+        QVERIFY(content.spoken.contains("as last listed"));
     }
 
     void hoverAndBusy() {

@@ -156,6 +156,16 @@ private slots:
         QCOMPARE(titles(c.menu).filter(QRegularExpression("^Hide (:|Port)")), QStringList{});
         QCOMPARE(titles(c.menu).first(), QString("Hide Containers"));
         QVERIFY(titles(c.menu).contains("Hide “s10” Everywhere"));
+        // Read aloud, it holds every port, its containers' ones too.
+        QVERIFY2(c.spoken.startsWith("s10, ports 8080 and 8081, container engine"),
+                 qPrintable(c.spoken));
+
+        // An engine that did not answer: its containers as last listed, and said so.
+        for (auto& container : engine.containers)
+            container.isCurrent = false;
+        const auto stale = ServerRowContent::make(engine, {false, false, false, false, {}, now});
+        QCOMPARE(stale.notice, QString("2 containers · as last listed"));
+        QVERIFY(stale.spoken.contains("the engine did not answer"));
     }
 
     void menusItemForItem() {
