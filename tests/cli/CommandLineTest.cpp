@@ -345,7 +345,10 @@ time.sleep(600)
                                  "containers are not listed\n"),
               std::string::npos)
         << failed.output;
-    EXPECT_NE(failed.output.find(ports[0] + "," + ports[1]), std::string::npos) << failed.output;
+    const auto [low, high] = std::minmax(std::stoi(ports[0]), std::stoi(ports[1]));
+    EXPECT_NE(failed.output.find(std::to_string(low) + "," + std::to_string(high)),
+              std::string::npos)
+        << failed.output; // the helper's row, its containers unknown
     EXPECT_EQ(failed.output.find("shop-web"), std::string::npos) << failed.output;
 }
 
