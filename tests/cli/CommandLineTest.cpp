@@ -345,7 +345,9 @@ time.sleep(600)
                                  "containers are not listed\n"),
               std::string::npos)
         << failed.output;
-    const auto [low, high] = std::minmax(std::stoi(ports[0]), std::stoi(ports[1]));
+    // Values, not std::minmax's references to the temporaries it was given.
+    const int first = std::stoi(ports[0]), second = std::stoi(ports[1]);
+    const int low = std::min(first, second), high = std::max(first, second);
     EXPECT_NE(failed.output.find(std::to_string(low) + "," + std::to_string(high)),
               std::string::npos)
         << failed.output; // the helper's row, its containers unknown

@@ -76,6 +76,9 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     c.menu = menuOf(container, facts);
     QStringList spoken{c.title, RowChips::spoken(container.ports), QStringLiteral("container")};
     if (facts.isBusy) spoken << QStringLiteral("busy");
+    // A state of the row, not a passing status: part of its name.
+    if (!container.isCurrent)
+        spoken << QCoreApplication::translate("ContainerRow", "as last listed");
     c.spoken = spoken.join(QStringLiteral(", "));
     QStringList description{c.details, QString::fromStdString(container.status)};
     description.removeAll(QString());
