@@ -498,8 +498,8 @@ TEST_F(CommandLine, StopFollowsUpAndForceKills) {
         std::string::npos)
         << soft.output;
     // Ctrl+C first, then SIGTERM to the same group, as a terminal's user would go on.
-    EXPECT_EQ(record.entries(4), (Entries{"child SIGINT", "server SIGINT", "child SIGTERM",
-                                          "server SIGTERM"}));
+    EXPECT_EQ(record.entries(4),
+              (Entries{"child SIGINT", "server SIGINT", "child SIGTERM", "server SIGTERM"}));
     EXPECT_TRUE(ProcessReader::isAlive(pid));
 
     const auto hard = tarnwick({"stop", "--force", "--pid", std::to_string(pid)});
