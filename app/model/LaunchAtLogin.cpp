@@ -1,12 +1,13 @@
 #include "LaunchAtLogin.h"
 
+#include "RunningAppImage.h"
 #include "tarnwick/BuildInfo.h"
+#include "tarnwick/io/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <map>
 
@@ -45,8 +46,9 @@ bool isOurs(const Entry& entry) {
     return found != entry.end() && found->second == QStringLiteral("true");
 }
 
-// An Exec argument, quoted by the desktop entry rules when it needs it.
-QString quoted(QString argument) {
+} // namespace
+
+QString LaunchAtLogin::execArgument(QString argument) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     const bool needs =
         std::any_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); });
@@ -60,8 +62,6 @@ QString quoted(QString argument) {
     return out + '"';
 }
 
-} // namespace
-
 QString LaunchAtLogin::entryPath() {
     auto config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!config.startsWith('/')) config = QDir::homePath() + QStringLiteral("/.config");
@@ -69,8 +69,8 @@ QString LaunchAtLogin::entryPath() {
 }
 
 QString LaunchAtLogin::program() {
-    const auto appImage = qEnvironmentVariable("APPIMAGE");
-    if (!appImage.isEmpty() && QFileInfo(appImage).isExecutable()) return appImage;
+    const auto appImage = RunningAppImage::path();
+    if (!appImage.isEmpty()) return appImage;
     const auto self = QCoreApplication::applicationFilePath();
     const auto name = QFileInfo(self).fileName();
     const auto onPath = QStandardPaths::findExecutable(name);
@@ -86,7 +86,7 @@ bool LaunchAtLogin::isEnabled() {
     const auto hidden = entry->find(QStringLiteral("Hidden"));
     if (hidden != entry->end() && hidden->second == QStringLiteral("true")) return false;
     const auto exec = entry->find(QStringLiteral("Exec"));
-    return exec != entry->end() && exec->second == quoted(program());
+    return exec != entry->end() && exec->second == execArgument(program());
 }
 
 std::optional<QString> LaunchAtLogin::set(bool enabled) {
@@ -101,11 +101,6 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
         if (file.exists() && !file.remove()) return file.errorString();
         return std::nullopt;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QStringLiteral("The folder %1 could not be created.")
-            .arg(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     const auto text = QStringLiteral("[Desktop Entry]\n"
                                      "Type=Application\n"
                                      "Name=Tarnwick\n"
@@ -115,9 +110,9 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
                                      "Terminal=false\n"
                                      "X-GNOME-Autostart-enabled=true\n"
                                      "%3=true\n")
-                          .arg(quoted(program()), appID(), QString::fromUtf8(marker));
-    file.write(text.toUtf8());
-    if (!file.commit()) return file.errorString();
+                          .arg(execArgument(program()), appID(), QString::fromUtf8(marker));
+    if (!AtomicFile::replace(QFile::encodeName(path).toStdString(), text.toUtf8().toStdString()))
+        return QStringLiteral("%1 could not be written.").arg(path);
     return std::nullopt;
 }
 

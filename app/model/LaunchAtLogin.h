@@ -13,8 +13,11 @@ public:
 
     static QString entryPath();
     // What the entry runs: the name alone when the PATH finds this very program, else its path
-    // (an AppImage's own file rather than its mount).
+    // (the AppImage this program runs from rather than its mount; never one it merely inherited
+    // from the program that started it).
     static QString program();
+    // One argument of the entry's Exec line, quoted by the desktop entry rules when it needs it.
+    static QString execArgument(QString argument);
 
     // The entry exists, is ours, runs this program and is not hidden.
     static bool isEnabled();

@@ -1,13 +1,15 @@
 #include "MainThread.h"
 
+#include "tarnwick/NeverDestroyed.h"
+
 namespace tarnwick::MainThread {
 
 namespace {
 
 std::mutex& gate() {
-    // Never destroyed: a scan left running at quit may post its result after main() returns.
-    static auto* mutex = new std::mutex;
-    return *mutex;
+    // A scan left running at quit may post its result after main() returns.
+    static auto& mutex = neverDestroyed<std::mutex>();
+    return mutex;
 }
 
 QCoreApplication* current = nullptr; // under gate()

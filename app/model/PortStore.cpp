@@ -1,6 +1,7 @@
 #include "PortStore.h"
 
 #include "MainThread.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/records/Visibility.h"
 #include "tarnwick/scan/ServerScanner.h"
 
@@ -22,11 +23,11 @@ namespace {
 // A pool whose tasks outlived the store's wait at quit: never destroyed (that would wait for
 // them), and kept reachable so its threads can finish quietly while the program ends.
 void abandonPool(QThreadPool* pool) {
-    // Never destroyed either: a thread of one of these pools may outlive main().
-    static auto* abandoned = new std::vector<QThreadPool*>;
-    static auto* mutex = new std::mutex;
-    const std::lock_guard lock(*mutex);
-    abandoned->push_back(pool);
+    // A thread of one of these pools may outlive main().
+    static auto& abandoned = neverDestroyed<std::vector<QThreadPool*>>();
+    static auto& mutex = neverDestroyed<std::mutex>();
+    const std::lock_guard lock(mutex);
+    abandoned.push_back(pool);
 }
 
 QThreadPool* makeScanPool() {

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "tarnwick/BuildInfo.h"
+#include "tarnwick/io/UnixAddress.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -27,15 +28,6 @@ bool isPrivateDirectory(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-std::optional<sockaddr_un> addressOf(const QByteArray& path) {
-    sockaddr_un address{};
-    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
-        return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    return address;
 }
 
 int unixSocket() {
@@ -86,7 +78,7 @@ QString SingleInstance::defaultSocketPath() {
 
 SingleInstance::Role SingleInstance::claim() {
     const auto encoded = QFile::encodeName(path_);
-    const auto address = addressOf(encoded);
+    const auto address = unixAddress(encoded.toStdString());
     if (!address) return Role::Alone;
     // Two copies started at once must not both decide to be the first.
     QLockFile lock(path_ + ".lock");

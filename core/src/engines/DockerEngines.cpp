@@ -3,6 +3,7 @@
 #include "FileRead.h"
 #include "ProcDirectory.h"
 #include "UnixConnection.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/ProcRoot.h"
 #include "tarnwick/scan/ProcessReader.h"
@@ -39,7 +40,6 @@ constexpr std::chrono::milliseconds peerDeadline{500};
 
 // The credentials the listening end of a Unix socket was created with.
 std::optional<Peer> peerOf(const std::string& socket, const Cancellation* cancellation = nullptr) {
-    if (socket.size() > maximumSocketPath) return std::nullopt;
     const auto connection =
         UnixConnection::open(socket, UnixConnection::Clock::now() + peerDeadline, cancellation);
     if (!connection) return std::nullopt;
@@ -96,8 +96,7 @@ struct KnownNames {
 };
 
 KnownNames& knownNames() {
-    // Never destroyed: a scan abandoned at quit may still ask while the program exits.
-    static auto& known = *new KnownNames;
+    static auto& known = neverDestroyed<KnownNames>();
     return known;
 }
 

@@ -140,7 +140,6 @@ std::vector<std::string> socketPaths(std::string_view home) {
 std::optional<std::string> request(std::string_view method, std::string_view path,
                                    const std::string& socket, int timeoutSeconds,
                                    int deadlineSeconds, const Cancellation* cancellation) {
-    if (socket.size() > maximumSocketPath) return std::nullopt;
     const std::chrono::milliseconds quiet = std::chrono::seconds(std::max(timeoutSeconds, 0));
     const auto deadline =
         Clock::now() + std::chrono::seconds(deadlineSeconds > 0 ? deadlineSeconds : timeoutSeconds);

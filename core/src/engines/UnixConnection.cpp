@@ -1,5 +1,7 @@
 #include "UnixConnection.h"
 
+#include "tarnwick/io/UnixAddress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,14 +35,12 @@ bool pause(UnixConnection::Clock::time_point deadline, const Cancellation* cance
 std::optional<UnixConnection> UnixConnection::open(const std::string& path,
                                                    Clock::time_point deadline,
                                                    const Cancellation* cancellation) {
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path) return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
+    const auto address = unixAddress(path);
+    if (!address) return std::nullopt;
     UnixConnection connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (connection.fd_ < 0) return std::nullopt;
-    while (::connect(connection.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
-           0) {
+    while (::connect(connection.fd_, reinterpret_cast<const sockaddr*>(&*address),
+                     sizeof *address) != 0) {
         if (errno != EAGAIN && errno != EINTR) return std::nullopt;
         if (!pause(deadline, cancellation)) return std::nullopt;
     }

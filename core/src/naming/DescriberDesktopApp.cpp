@@ -1,4 +1,5 @@
 #include "PathText.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 
 namespace tarnwick::Describer {
@@ -70,13 +71,11 @@ std::optional<std::string_view> engineOfHelper(std::string_view executablePath,
     return std::nullopt;
 }
 
-// Never destroyed: a scan abandoned at quit may still read it while the program exits.
 const NameSet& engineHelpers() {
     static const auto& set =
-        *new NameSet{"rootlessport",   "rootlessport-child", "conmon",  "docker-proxy",
-                     "rootlesskit",    "slirp4netns",        "pasta",   "passt",
-                     "pasta.avx2",     "passt.avx2",         "gvproxy", "vpnkit",
-                     "containerd-shim"};
+        neverDestroyed<NameSet>({"rootlessport", "rootlessport-child", "conmon", "docker-proxy",
+                                 "rootlesskit", "slirp4netns", "pasta", "passt", "pasta.avx2",
+                                 "passt.avx2", "gvproxy", "vpnkit", "containerd-shim"});
     return set;
 }
 

@@ -1,4 +1,5 @@
 #include "PathText.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/Utf8.h"
 
@@ -6,55 +7,53 @@
 
 namespace tarnwick::Describer {
 
-// Never destroyed, like every table below: a scan abandoned at quit may still read them while
-// the program exits.
 const NameSet& databases() {
-    static const auto& set = *new NameSet{"postgres",
-                                          "postmaster",
-                                          "mysqld",
-                                          "mariadbd",
-                                          "redis-server",
-                                          "valkey-server",
-                                          "mongod",
-                                          "mongos",
-                                          "memcached",
-                                          "clickhouse",
-                                          "clickhouse-server",
-                                          "couchdb",
-                                          "etcd",
-                                          "influxd",
-                                          "cockroach",
-                                          "meilisearch",
-                                          "typesense-server",
-                                          "surreal",
-                                          "rabbitmq-server",
-                                          "beam.smp",
-                                          "minio",
-                                          "nats-server"};
+    static const auto& set = neverDestroyed<NameSet>({"postgres",
+                                                      "postmaster",
+                                                      "mysqld",
+                                                      "mariadbd",
+                                                      "redis-server",
+                                                      "valkey-server",
+                                                      "mongod",
+                                                      "mongos",
+                                                      "memcached",
+                                                      "clickhouse",
+                                                      "clickhouse-server",
+                                                      "couchdb",
+                                                      "etcd",
+                                                      "influxd",
+                                                      "cockroach",
+                                                      "meilisearch",
+                                                      "typesense-server",
+                                                      "surreal",
+                                                      "rabbitmq-server",
+                                                      "beam.smp",
+                                                      "minio",
+                                                      "nats-server"});
     return set;
 }
 
 const NameSet& devApps() {
     static const auto& set =
-        *new NameSet{"Docker",         "OrbStack",  "Postgres",      "Rancher Desktop",
-                     "Podman Desktop", "Ollama",    "LM Studio",     "DBngin",
-                     "Herd",           "MAMP",      "MAMP PRO",      "XAMPP",
-                     "Local",          "Redis",     "Colima",        "Kubernetes",
-                     "Mailpit",        "MailHog",   "Tailscale",     "ngrok",
-                     "Expo Orbit",     "Simulator", "Docker Desktop"};
+        neverDestroyed<NameSet>({"Docker",         "OrbStack",  "Postgres",      "Rancher Desktop",
+                                 "Podman Desktop", "Ollama",    "LM Studio",     "DBngin",
+                                 "Herd",           "MAMP",      "MAMP PRO",      "XAMPP",
+                                 "Local",          "Redis",     "Colima",        "Kubernetes",
+                                 "Mailpit",        "MailHog",   "Tailscale",     "ngrok",
+                                 "Expo Orbit",     "Simulator", "Docker Desktop"});
     return set;
 }
 
 const NameSet& interpreters() {
     static const auto& set =
-        *new NameSet{"node", "bun",    "deno",   "python", "ruby", "php", "java",
-                     "perl", "dotnet", "elixir", "erl",    "beam", "tsx", "ts-node"};
+        neverDestroyed<NameSet>({"node", "bun", "deno", "python", "ruby", "php", "java", "perl",
+                                 "dotnet", "elixir", "erl", "beam", "tsx", "ts-node"});
     return set;
 }
 
 const NameSet& packageRunners() {
-    static const auto& set =
-        *new NameSet{"npm", "npx", "pnpm", "yarn", "bunx", "uv", "poetry", "bundle", "pipenv"};
+    static const auto& set = neverDestroyed<NameSet>(
+        {"npm", "npx", "pnpm", "yarn", "bunx", "uv", "poetry", "bundle", "pipenv"});
     return set;
 }
 
@@ -93,7 +92,7 @@ ServerKind kind(const ProcessSnapshot& process, const AppContext& apps) {
 }
 
 const NameSet& privateHelpers() {
-    static const auto& set = *new NameSet{"ipykernel_launcher", "ipykernel"};
+    static const auto& set = neverDestroyed<NameSet>({"ipykernel_launcher", "ipykernel"});
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "tarnwick/naming/DesktopIndex.h"
 
 #include "PathText.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/Utf8.h"
 
@@ -13,20 +14,18 @@ namespace {
 // Programs that run other programs: an entry naming one says nothing about which program a
 // process of that executable is (every Python script would take the first entry that runs one).
 bool isLauncher(std::string_view name) {
-    // Never destroyed, like the tables below: a scan abandoned at quit may still read them while
-    // the program exits.
-    static const auto& launchers = *new std::unordered_set<std::string_view>{
-        "env",        "flatpak",  "snap",   "sh",   "bash",     "dash",       "zsh",
-        "fish",       "xdg-open", "gio",    "sudo", "pkexec",   "gtk-launch", "kioclient",
-        "kioclient5", "wine",     "wine64", "mono", "electron", "java",       "javaw"};
+    static const auto& launchers = neverDestroyed<std::unordered_set<std::string_view>>(
+        {"env",        "flatpak",  "snap",   "sh",   "bash",     "dash",       "zsh",
+         "fish",       "xdg-open", "gio",    "sudo", "pkexec",   "gtk-launch", "kioclient",
+         "kioclient5", "wine",     "wine64", "mono", "electron", "java",       "javaw"});
     return launchers.contains(name) || Describer::isInterpreter(name);
 }
 
 // Directories many programs share: never an install tree of one application.
 bool isSharedDirectory(std::string_view name) {
-    static const auto& shared = *new std::unordered_set<std::string_view>{
-        "bin", "sbin",  "lib",    "lib32", "lib64", "libexec", "share",
-        "usr", "local", ".local", "opt",   "games", "snap",    "Applications"};
+    static const auto& shared = neverDestroyed<std::unordered_set<std::string_view>>(
+        {"bin", "sbin", "lib", "lib32", "lib64", "libexec", "share", "usr", "local", ".local",
+         "opt", "games", "snap", "Applications"});
     return shared.contains(name) || name.find("-linux-") != std::string_view::npos;
 }
 
@@ -101,7 +100,7 @@ DesktopIndex::DesktopIndex(std::vector<Item> items) {
 }
 
 const DesktopIndex& DesktopIndex::none() {
-    static const auto& empty = *new DesktopIndex;
+    static const auto& empty = neverDestroyed<DesktopIndex>();
     return empty;
 }
 

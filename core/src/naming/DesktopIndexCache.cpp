@@ -1,3 +1,4 @@
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/naming/DesktopIndexSnapshot.h"
 #include "tarnwick/naming/HomeDirectory.h"
@@ -18,8 +19,7 @@ struct Cache {
 } // namespace
 
 std::shared_ptr<const DesktopIndex> DesktopIndex::current() {
-    // Never destroyed: a scan abandoned at quit may still ask for it while the program exits.
-    static auto& cache = *new Cache;
+    static auto& cache = neverDestroyed<Cache>();
     const auto home = homeDirectory();
     auto dirs = directories(home);
     const char* pathVariable = std::getenv("PATH");

@@ -1,3 +1,4 @@
+#include "tarnwick/io/AtomicFile.h"
 #include "tarnwick/naming/DesktopIndexSnapshot.h"
 
 #include <cerrno>
@@ -133,25 +134,6 @@ std::optional<DesktopIndexSnapshot> fromPayload(std::string_view bytes) {
     return snapshot;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool makeDirectories(const std::string& path) {
-    if (path.empty() || ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    if (errno != ENOENT) return false;
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0 || !makeDirectories(path.substr(0, slash)))
-        return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 std::optional<DesktopIndexSnapshot> DesktopIndexSnapshot::load(const std::string& file) {
@@ -185,23 +167,12 @@ std::optional<DesktopIndexSnapshot> DesktopIndexSnapshot::load(const std::string
 }
 
 bool DesktopIndexSnapshot::save(const std::string& file) const {
-    const auto slash = file.rfind('/');
-    if (slash == std::string::npos || !makeDirectories(file.substr(0, slash))) return false;
     const auto body = payload(*this);
     std::string bytes(header);
     putNumber(bytes, body.size(), 8);
     putNumber(bytes, fnv1a(body), 8);
     bytes += body;
-
-    // A name of its own for each writer: two runs saving at once each rename a whole file.
-    auto temporary = file + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), file.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    return AtomicFile::replace(file, bytes);
 }
 
 } // namespace tarnwick

@@ -1,5 +1,7 @@
 #include "MountDeadline.h"
 
+#include "tarnwick/NeverDestroyed.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -28,7 +30,7 @@ MountDeadline::MountDeadline(std::chrono::milliseconds limit)
     : limit_(limit), state_(std::make_shared<State>()) {}
 
 MountDeadline& MountDeadline::shared() {
-    static auto& deadline = *new MountDeadline(std::chrono::milliseconds(300));
+    static auto& deadline = neverDestroyed<MountDeadline>(std::chrono::milliseconds(300));
     return deadline;
 }
 

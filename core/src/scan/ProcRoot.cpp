@@ -1,6 +1,7 @@
 #include "tarnwick/scan/ProcRoot.h"
 
 #include "FileRead.h"
+#include "tarnwick/NeverDestroyed.h"
 
 #include <charconv>
 #include <fcntl.h>
@@ -41,9 +42,8 @@ ProcRoot::~ProcRoot() {
 }
 
 const ProcRoot& ProcRoot::system() {
-    // Never destroyed: a scan abandoned at quit may still read through it while the program
-    // exits (its descriptor is closed with the process).
-    static const auto& root = *new ProcRoot("/proc");
+    // Its descriptor is closed with the process.
+    static const auto& root = neverDestroyed<ProcRoot>("/proc");
     return root;
 }
 

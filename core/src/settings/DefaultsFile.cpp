@@ -1,8 +1,10 @@
 #include "DefaultsFile.h"
 
 #include "BoundedJson.h"
+#include "FileWrite.h"
 #include "PathText.h"
 #include "ProcDirectory.h"
+#include "tarnwick/io/AtomicFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,32 +20,9 @@ namespace tarnwick::DefaultsFile {
 
 namespace {
 
-// Temporary files are named after the file, the writer's pid and mkstemp's six characters.
-std::string temporaryPrefix(const std::string& file) {
-    return std::string(PathText::lastComponent(file)) + ".tmp.";
-}
-
 std::string directoryOf(const std::string& path) {
     const auto parent = PathText::parent(path);
     return parent.empty() ? std::string(".") : std::string(parent);
-}
-
-bool makeDirectories(const std::string& path) {
-    if (path.empty() || path == "/" || path == ".") return true;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    if (!makeDirectories(std::string(PathText::parent(path)))) return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const auto n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Keeps a corrupt file's bytes for the user under the first free numbered name; an earlier copy
@@ -54,7 +33,7 @@ bool keepCorruptCopy(const std::string& path, const std::string& bytes) {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
-        const bool kept = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        const bool kept = FileWrite::writeAll(fd, bytes) && ::fsync(fd) == 0;
         ::close(fd);
         return kept;
     }
@@ -152,7 +131,7 @@ std::string target(const std::string& path) {
 void removeStaleTemporaries(const std::string& path) {
     const auto file = target(path);
     const auto directory = directoryOf(file);
-    const auto prefix = temporaryPrefix(file);
+    const auto prefix = AtomicFile::temporaryPrefix(file);
     const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     {
@@ -176,7 +155,7 @@ Outcome write(const std::string& path, const std::set<std::string>& keys,
               const nlohmann::json& latest) {
     const auto file = target(path);
     const auto directory = directoryOf(file);
-    if (!makeDirectories(directory)) return Outcome::Failed;
+    if (!FileWrite::makeDirectories(directory)) return Outcome::Failed;
     const DirectoryLock lock(directory);
     if (lock.fd() < 0) return Outcome::Failed;
 
@@ -201,20 +180,8 @@ Outcome write(const std::string& path, const std::set<std::string>& keys,
         if (value != latest.end()) object[key] = *value;
     }
 
-    std::string temporary =
-        directory + "/" + temporaryPrefix(file) + std::to_string(::getpid()) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Outcome::Failed;
-    struct stat existing {};
-    if (::stat(file.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
     const auto text = object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return Outcome::Failed;
-    }
-    ::fsync(lock.fd()); // the rename itself reaches the disk with the directory
+    if (!AtomicFile::replace(file, text)) return Outcome::Failed;
     return Outcome::Written;
 }
 

@@ -1,6 +1,7 @@
 #include "tarnwick/stop/ServerStopper.h"
 
 #include "PidHandle.h"
+#include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
@@ -81,10 +82,9 @@ bool signalServer(const Server& server, const std::vector<Server>& others, int g
 } // namespace
 
 const std::unordered_set<std::string_view>& shells() {
-    // Never destroyed: a scan abandoned at quit may still read it while the program exits.
-    static const auto& set = *new std::unordered_set<std::string_view>{
-        "zsh",  "bash",   "sh",     "fish",    "dash",    "tcsh", "csh",   "ksh", "nu",   "login",
-        "tmux", "screen", "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"};
+    static const auto& set = neverDestroyed<std::unordered_set<std::string_view>>(
+        {"zsh", "bash", "sh", "fish", "dash", "tcsh", "csh", "ksh", "nu", "login", "tmux", "screen",
+         "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"});
     return set;
 }
 

@@ -93,21 +93,29 @@ private slots:
         QVERIFY(!LaunchAtLogin::isEnabled());
     }
 
-    void execQuotesAPathThatNeedsIt() {
-        // Not the program's real path, but the entry's rules for one with a space in it.
-        qputenv("APPIMAGE",
-                QByteArray::fromStdString(config->path() + "/My Apps/Tarnwick.AppImage"));
-        write(QString::fromStdString(config->path() + "/My Apps/Tarnwick.AppImage"), "#!/bin/sh\n");
-        QFile(QString::fromStdString(config->path() + "/My Apps/Tarnwick.AppImage"))
-            .setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
-        QCOMPARE(LaunchAtLogin::program(),
-                 QString::fromStdString(config->path() + "/My Apps/Tarnwick.AppImage"));
+    void anInheritedAppImageIsNotThisProgram() {
+        // Started from a terminal or editor that is itself an AppImage: its $APPIMAGE is an
+        // executable file, but this program does not run from it and must not register it.
+        const auto other = QString::fromStdString(config->path() + "/My Apps/Editor.AppImage");
+        write(other, "#!/bin/sh\n");
+        QFile(other).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+        qputenv("APPIMAGE", other.toUtf8());
+        QVERIFY(LaunchAtLogin::program() != other);
         QCOMPARE(LaunchAtLogin::set(true), std::nullopt);
-        QVERIFY(read(LaunchAtLogin::entryPath())
-                    .contains("Exec=\"" + QByteArray::fromStdString(config->path()) +
-                              "/My Apps/Tarnwick.AppImage\"\n"));
+        QVERIFY(!read(LaunchAtLogin::entryPath()).contains("Editor.AppImage"));
         QVERIFY(LaunchAtLogin::isEnabled());
         qunsetenv("APPIMAGE");
+    }
+
+    void execQuotesAPathThatNeedsIt() {
+        const QList<std::pair<QString, QString>> cases = {
+            {"/usr/bin/tarnwick-tray", "/usr/bin/tarnwick-tray"},
+            {"/home/me/My Apps/Tarnwick.AppImage", "\"/home/me/My Apps/Tarnwick.AppImage\""},
+            {"/opt/a$b/run", "\"/opt/a\\$b/run\""},
+            {"/opt/100%/run", "/opt/100%%/run"},
+        };
+        for (const auto& [path, argument] : cases)
+            QCOMPARE(LaunchAtLogin::execArgument(path), argument);
     }
 };
 

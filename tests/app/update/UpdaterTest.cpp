@@ -84,6 +84,15 @@ std::string read(const QString& path) {
     return text.str();
 }
 
+// Whether a staged copy of the file is left beside it.
+bool hasTemporaries(const std::string& file) {
+    const auto name = std::filesystem::path(file).filename().string() + ".tmp.";
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+        if (entry.path().filename().string().starts_with(name)) return true;
+    return false;
+}
+
 } // namespace
 
 class UpdaterTest final : public QObject {
@@ -309,9 +318,10 @@ private slots:
         QCOMPARE(read(QString::fromStdString(running)), std::string("new"));
         QVERIFY((std::filesystem::status(running).permissions() &
                  std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
-        QVERIFY(!std::filesystem::exists(running + ".new"));
+        QVERIFY(!hasTemporaries(running));
         QVERIFY(flushed.size() >= 1u);
-        QCOMPARE(flushed[0], running + ".new old"); // the staged copy, while the old one runs
+        // The staged copy, while the old one runs.
+        QVERIFY(flushed[0].starts_with(running + ".tmp.") && flushed[0].ends_with(" old"));
 
         // A failed flush leaves the running image as it was.
         write(running, "old");
@@ -319,7 +329,7 @@ private slots:
                                           QString::fromStdString(running),
                                           [](int) { return false; }));
         QCOMPARE(read(QString::fromStdString(running)), std::string("old"));
-        QVERIFY(!std::filesystem::exists(running + ".new"));
+        QVERIFY(!hasTemporaries(running));
     }
 
     void replacedAppImageOffersToRelaunch() {

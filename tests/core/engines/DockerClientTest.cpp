@@ -372,11 +372,13 @@ TEST(DockerClientTransport, SocketPathLimit) {
     const auto pathOf = [&](std::size_t length) {
         return dir + "/" + std::string(length - dir.size() - 1, 's');
     };
-    FakeEngine at103(ok("[]"), {}, pathOf(103));
-    FakeEngine at104(ok("[]"), {}, pathOf(104));
-    EXPECT_EQ(DockerClient::request("GET", "/x", at103.path(), 2), "[]");
-    EXPECT_FALSE(DockerClient::request("GET", "/x", at104.path(), 2));
-    EXPECT_EQ(at104.connections(), 0);
+    // The kernel keeps 107 bytes and a zero; a longer path would be cut to another file's name
+    // (the fake engine at 108 listens on exactly that cut name).
+    FakeEngine at107(ok("[]"), {}, pathOf(107));
+    FakeEngine at108(ok("[]"), {}, pathOf(108));
+    EXPECT_EQ(DockerClient::request("GET", "/x", at107.path(), 2), "[]");
+    EXPECT_FALSE(DockerClient::request("GET", "/x", at108.path(), 2));
+    EXPECT_EQ(at108.connections(), 0);
     std::filesystem::remove_all(dir);
 }
 

@@ -14,7 +14,6 @@
 // HTTP/1.0 exchange per call, no connection reuse. Every failure is an absent or false result.
 namespace tarnwick::DockerClient {
 
-constexpr std::size_t maximumSocketPath = 103;            // bytes
 constexpr std::size_t receiveBufferSize = 65536;          // bytes a recv call
 constexpr std::size_t maximumResponse = 16 * 1024 * 1024; // a larger response is abandoned
 constexpr int listingTimeout = 2;                         // seconds the engine may stay silent
