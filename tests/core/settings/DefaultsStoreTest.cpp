@@ -65,7 +65,9 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
              "expandedRows": ["a", "b", "a"], "hasSeenWelcome": true})",
          {false, true, {80, 3000}, {"a", "b"}, true}},
         {R"({"hiddenPorts": [0, 65535, 18446744073709551615]})", {true, false, {0, 65535}, {}}},
+        // Monochrome unless the coloured badge was chosen.
         {R"({"monochromeIcon": true})", {true, false, {}, {}, false, true}},
+        {R"({"monochromeIcon": false})", {true, false, {}, {}, false, false}},
         {R"({"hiddenPorts": "80", "showCount": "no", "expandedRows": ["a", 1],
              "hasSeenWelcome": "yes"})",
          {}},
