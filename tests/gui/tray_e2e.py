@@ -469,6 +469,37 @@ class StatusNotifierTray(TrayTest):
         # The host draws this menu and keeps the keys pressed in it: it shows none.
         self.assertNotIn('string "shortcut"', layout)
 
+    def item_property(self, service, name):
+        return self.session.run(
+            "dbus-send", "--session", "--print-reply", f"--dest={service}", "/StatusNotifierItem",
+            "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem",
+            f"string:{name}").stdout
+
+    def test_icon_offered_by_name_for_the_host_to_recolour(self):
+        # The symbolic icons where an installation puts them, found through XDG_DATA_DIRS.
+        icons = os.path.join(self.home, "share", "icons", "hicolor", "symbolic", "apps")
+        os.makedirs(icons)
+        resources = os.path.join(HERE, "..", "..", "app", "resources")
+        for name in ["symbolic", "idle-symbolic"]:
+            shutil.copy(os.path.join(resources, f"tarnwick-{name}.svg"),
+                        os.path.join(icons, f"dev.tarnwick.Tarnwick-{name}.svg"))
+        app = self.start_app(env={"XDG_DATA_DIRS": f"{self.home}/share:/usr/share"})
+        app.wait_for_icon()
+        service = re.search(r"SNI (\S+)", self.session.click("find", app.pid).stdout).group(1)
+        service = service.split("/")[0]
+
+        def icon_name():
+            return re.search(r'variant\s+string "([^"]*)"',
+                             self.item_property(service, "IconName")).group(1)
+
+        # Nothing listed: the closed door by name, which the host draws in its panel's colour.
+        wait_for("the named icon", lambda: icon_name() == "dev.tarnwick.Tarnwick-idle-symbolic")
+        # A count is what no themed icon shows: the drawn picture alone, with the number.
+        self.servers.start("api")
+        wait_for("the drawn count", lambda: icon_name() == "", timeout=15)
+        pixmaps = self.item_property(service, "IconPixmap")
+        self.assertGreaterEqual(pixmaps.count("struct {"), 2)  # 22 pixels and larger
+
 
 class Placement(TrayTest):
     """The panel hangs from the tray bar's inner edge for a bar on each screen edge with the
