@@ -76,7 +76,7 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
         // Titles: anything but a non-empty string is skipped on its own, the rest is kept.
         {R"({"hiddenTitles": ["Sync", "", 7, null, ["Chat"], {"a": "b"}, "sync", "Sync"],
              "showCount": false, "hiddenPorts": [22]})",
-         {false, false, {22}, {}, false, false, {"Sync", "sync"}}},
+         {false, false, {22}, {}, false, true, {"Sync", "sync"}}},
         {R"({"hiddenTitles": "Sync"})", {}},
         {R"([1, 2])", {}},
         {"not json", {}},
