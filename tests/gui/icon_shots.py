@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from desktop import HERE, Servers, Session, TrayApp, wait_for
+from desktop import ARTIFACTS, HERE, Servers, Session, TrayApp, wait_for
 
 DARK_KDEGLOBALS = """[General]
 ColorScheme=BreezeDark
@@ -67,6 +67,7 @@ def crop(session, out, region, name):
 
 def main(out):
     os.makedirs(out, exist_ok=True)
+    os.makedirs(ARTIFACTS, exist_ok=True)
     data = tempfile.mkdtemp(prefix="tarnwick-shots-data-")
     install_icons(data)
     os.environ["XDG_DATA_DIRS"] = f"{data}:/usr/share"  # the panel finds them there too
@@ -80,20 +81,22 @@ def main(out):
                     if host == "xfce":
                         query = ["xfconf-query", "-c", "xfce4-panel", "-p"]
                         session.run(*query, "/panels/panel-1/dark-mode", "-n", "-t", "bool", "-s",
-                                    "true" if bar == "dark" else "false")
+                                    "true" if bar == "dark" else "false", check=False)
                         session.run(*query, "/panels/panel-1/background-style", "-n", "-t",
-                                    "uint", "-s", "1")
+                                    "uint", "-s", "1", check=False)
                         rgba = ["0.17", "0.18", "0.2"] if bar == "dark" else ["0.93", "0.93",
                                                                              "0.92"]
                         session.run(*query, "/panels/panel-1/background-rgba", "-n",
-                                    *sum((["-t", "double", "-s", v] for v in rgba + ["1"]), []))
+                                    *sum((["-t", "double", "-s", v] for v in rgba + ["1"]), []),
+                                    check=False)
+                        time.sleep(2)  # the panel takes its new theme a moment later
                         region = (160 * scale // 2 + 40, 26 * scale, 0, 0)
                     else:
                         tint = "0x2b2e33" if bar == "dark" else "0xececec"
                         trayer = subprocess.Popen(
                             ["trayer", "--edge", "top", "--align", "right", "--widthtype",
-                             "request", "--height", str(24 * scale), "--transparent", "false",
-                             "--tint", tint, "--SetDockType", "true"],
+                             "request", "--height", str(24 * scale), "--transparent", "true",
+                             "--alpha", "0", "--tint", tint, "--SetDockType", "true"],
                             env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                         region = (80 * scale, 24 * scale, 1280 - 80 * scale, 0)
                     try:

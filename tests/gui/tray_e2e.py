@@ -120,17 +120,19 @@ class XEmbedTray(TrayTest):
         image = os.path.join(ARTIFACTS, "icon-xembed.png")
 
         def centre():
-            # The middle of the icon, in white ink on the badge: the count's digits.
+            # The middle of the icon in two tones: the count's digits, in whichever ink stands
+            # out on the bar, against the bar.
             self.session.run("import", "-window", window, image)
             return self.session.run("convert", image, "-gravity", "center", "-crop", "60%x60%+0+0",
-                                    "-colorspace", "gray", "-threshold", "80%", "-compress", "none",
+                                    "-colorspace", "gray", "-threshold", "50%", "-compress", "none",
                                     "pbm:-").stdout
 
         seen = []
 
         def digits_drawn():
             seen.append(centre())
-            return seen[-1].split("\n", 2)[-1].count("1") > 3
+            bits = seen[-1].split("\n", 2)[-1]
+            return min(bits.count("1"), bits.count("0")) > 3
 
         wait_for("ink in the icon", digits_drawn, timeout=15)
         # One server fewer: the digits change, where a symbol would stay as it was.
