@@ -5,6 +5,7 @@
 #include "PanelView.h"
 #include "SettingsView.h"
 #include "Tint.h"
+#include "TrayBackground.h"
 #include "TrayBar.h"
 #include "WelcomeView.h"
 
@@ -117,6 +118,8 @@ void AppController::setUpStatusItem() {
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppController::togglePanel);
     connect(statusItem_.get(), &StatusItem::menuOpening, this, &AppController::closePanel);
     refreshIcon();
+    // The host shows the icon a moment later: its bar's colour can be read then.
+    QTimer::singleShot(iconPlacementWait, this, &AppController::refreshIcon);
 }
 
 void AppController::leaveWindowForTray() {
@@ -158,9 +161,17 @@ void AppController::refreshIcon() {
     if (count > 0 && prefs_.showCount().get()) image.count = count;
     image.hasDot = updater_->hasPendingUpdate().get();
     image.dotColor = Tint::accent(QApplication::palette());
-    if (prefs_.monochromeIcon().get())
-        image.monochrome = TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                                                        QApplication::palette());
+    if (prefs_.monochromeIcon().get()) {
+        // In the text colour of the bar it is on, not the app's theme: a dark panel with light
+        // windows is common. The bar at the icon (XEmbed), at the last click on it, or a dock.
+        const auto icon = statusItem_->geometry();
+        const auto background = TrayBackground::find(
+            icon.isValid() && !icon.isEmpty() ? std::optional(icon) : clicked_);
+        image.monochrome =
+            background ? TrayIconImage::inkOn(*background)
+                       : TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                                      QApplication::palette());
+    }
     statusItem_->show(image, count);
     if (auto* window = welcome_.window())
         if (auto* view = window->findChild<WelcomeView*>()) view->setTrayIcon(image.icon());
@@ -213,6 +224,12 @@ PopupPlacement::Anchor AppController::panelAnchor() const {
 }
 
 void AppController::togglePanel() {
+    if (const auto icon = statusItem_ ? statusItem_->geometry() : QRect();
+        statusItem_ && (!icon.isValid() || icon.isEmpty())) {
+        // A host that does not tell the icon's area: the click tells where its bar is.
+        clicked_ = QRect(QCursor::pos(), QSize(1, 1));
+        refreshIcon();
+    }
     if (popup_->isVisible())
         closePanel();
     else if (!popup_->closedJustNow(statusItem_ ? statusItem_->geometry() : QRect()))

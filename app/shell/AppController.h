@@ -10,8 +10,10 @@
 #include "WindowController.h"
 
 #include <QObject>
+#include <QRect>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace tarnwick {
 
@@ -65,6 +67,8 @@ private:
     WindowController settings_;
     WindowController welcome_;
     QTimer trayWatch_;
+    // Where the icon was last clicked, for hosts that do not tell its area.
+    std::optional<QRect> clicked_;
 };
 
 } // namespace tarnwick

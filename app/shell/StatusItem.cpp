@@ -69,7 +69,11 @@ void StatusItem::show(const TrayIconImage& image, int count) {
     isDrawn_ = true;
     image_ = image;
     count_ = count;
-    tray_.setIcon(image.icon());
+    // Where the icon theme has the same picture, hosts that take icons by name get it and draw
+    // it in their panel's own colour; the drawn pixmaps stay for every other host.
+    const auto name = image.symbolicName();
+    iconName_ = !name.isEmpty() && QIcon::hasThemeIcon(name) ? name : QString();
+    tray_.setIcon(image.icon(iconName_));
     auto text = QString::fromUtf8(tooltip);
     if (image.count && *image.count > 0)
         text += QStringLiteral("\n") +

@@ -25,6 +25,8 @@ public:
     // Draws the icon again only when what it shows changed.
     void show(const TrayIconImage& image, int count);
     const TrayIconImage& image() const { return image_; }
+    // The themed icon's name offered with the picture; empty when none is.
+    const QString& iconName() const { return iconName_; }
     QSystemTrayIcon& tray() { return tray_; }
     QMenu& menu() { return menu_; }
     // The icon's area on screen; empty where the host does not tell (StatusNotifierItem).
@@ -50,6 +52,7 @@ private:
     QSystemTrayIcon tray_;
     QMenu menu_;
     TrayIconImage image_;
+    QString iconName_;
     int count_ = -1;
     bool isDrawn_ = false;
 };

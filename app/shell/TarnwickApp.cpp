@@ -3,12 +3,14 @@
 #include "AccessibleRoles.h"
 #include "AppController.h"
 #include "AppIcon.h"
+#include "FocusRingStyle.h"
 #include "SingleInstance.h"
 #include "tarnwick/BuildInfo.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStyle>
 
 namespace tarnwick {
 
@@ -39,6 +41,8 @@ int TarnwickApp::main(int argc, char** argv) {
     // A tray application lives on when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(AppIcon::icon());
+    // The style the user chose (QT_STYLE_OVERRIDE, -style) or the platform's, with focus rings.
+    QApplication::setStyle(new FocusRingStyle(QApplication::style()->name()));
     AccessibleRoles::install();
 
     SingleInstance instance(SingleInstance::defaultSocketPath());

@@ -33,7 +33,11 @@ QList<QSize> TrayIconEngine::availableSizes(QIcon::Mode, QIcon::State) {
 }
 
 QIconEngine* TrayIconEngine::clone() const {
-    return new TrayIconEngine(image_);
+    return new TrayIconEngine(image_, name_);
+}
+
+QString TrayIconEngine::iconName() {
+    return name_;
 }
 
 QString TrayIconEngine::key() const {

@@ -3,10 +3,13 @@
 #include "Brand.h"
 #include "CountGlyphs.h"
 #include "Symbols.h"
+#include "Tint.h"
 #include "TrayIconEngine.h"
+#include "tarnwick/BuildInfo.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace tarnwick {
 
@@ -14,10 +17,39 @@ namespace {
 
 const Brand::Colors idleColors{QColor(160, 160, 168), QColor(104, 104, 114)};
 
+// The door in one colour, as installed in the icon theme, filled with ink.
+QImage symbolic(bool isOpen, int size, qreal devicePixelRatio, const QColor& ink) {
+    const int pixels = qMax(1, qRound(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(isOpen ? QStringLiteral(":/icons/tarnwick-symbolic.svg")
+                                 : QStringLiteral(":/icons/tarnwick-idle-symbolic.svg"));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), ink);
+    return image;
+}
+
 } // namespace
 
 QString TrayIconImage::countText(int count) {
     return count > 99 ? QStringLiteral("99+") : QString::number(count);
+}
+
+QColor TrayIconImage::inkOn(const QColor& background) {
+    const QColor dark(46, 52, 54);
+    const QColor light(Qt::white);
+    const auto opaque = Tint::over(background, Qt::white);
+    return Tint::contrast(dark, opaque) > Tint::contrast(light, opaque) ? dark : light;
+}
+
+QString TrayIconImage::symbolicName() const {
+    if (!monochrome || (count && *count > 0) || hasDot) return {};
+    return QString::fromUtf8(BuildInfo::appID().data(),
+                             static_cast<qsizetype>(BuildInfo::appID().size())) +
+           (isOpen ? QStringLiteral("-symbolic") : QStringLiteral("-idle-symbolic"));
 }
 
 QColor TrayIconImage::monochromeInk(const QString& desktop, const QPalette& palette) {
@@ -37,24 +69,30 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
     const QColor ink = monochrome.value_or(Qt::white);
 
     // The badge: filled, with a hairline rim so its edge holds on any panel colour; or, in
-    // monochrome, its outline alone.
-    const QRectF badge(s * 0.04, s * 0.04, s * 0.92, s * 0.92);
-    QPainterPath path;
-    path.addRoundedRect(badge, s * 0.22, s * 0.22);
-    if (monochrome) {
-        const qreal line = qMax(1.0, s / 14);
-        QPainterPath inner;
-        inner.addRoundedRect(badge.adjusted(line / 2, line / 2, -line / 2, -line / 2), s * 0.2,
-                             s * 0.2);
+    // monochrome, its outline alone, as in the themed icon, with the door drawn from it.
+    const QRectF badge = monochrome ? QRectF(s / 16, s / 16, s * 14 / 16, s * 14 / 16)
+                                    : QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92);
+    const bool counted = count && *count > 0;
+    if (monochrome && !counted) {
+        painter.resetTransform();
+        painter.drawImage(0, 0, symbolic(isOpen, size, devicePixelRatio, ink));
+        painter.scale(devicePixelRatio, devicePixelRatio);
+    } else if (monochrome) {
+        const qreal line = qMax(1.0, s * 1.25 / 16);
+        QPainterPath outline;
+        outline.addRoundedRect(badge.adjusted(line / 2, line / 2, -line / 2, -line / 2),
+                               s * 3.5 / 16 - line / 2, s * 3.5 / 16 - line / 2);
         painter.setPen(QPen(ink, line));
-        painter.drawPath(inner);
+        painter.drawPath(outline);
     } else {
+        QPainterPath path;
+        path.addRoundedRect(badge, s * 0.22, s * 0.22);
         painter.fillPath(path, Brand::diagonal(badge, isOpen ? Brand::serverColors() : idleColors));
         painter.setPen(QPen(QColor(0, 0, 0, 60), qMax(1.0, s / 24)));
         painter.drawPath(path);
     }
 
-    if (count && *count > 0) {
+    if (counted) {
         // The number fills the badge: at 16 pixels a digit is nine pixels tall.
         const auto text = countText(*count);
         const qreal room = badge.width() * 0.8;
@@ -64,8 +102,8 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
         const qreal width = CountGlyphs::width(text, height);
         const QPointF origin(badge.center().x() - width / 2, badge.center().y() - height / 2);
         painter.fillPath(CountGlyphs::path(text, height).translated(origin), ink);
-    } else {
-        const qreal side = s * (monochrome ? 0.62 : 0.72);
+    } else if (!monochrome) {
+        const qreal side = s * 0.72;
         const auto symbol = isOpen ? QStringLiteral("door.left.hand.open")
                                    : QStringLiteral("door.left.hand.closed");
         painter.drawPixmap(QRectF(QPointF((s - side) / 2, (s - side) / 2), QSizeF(side, side)),
@@ -93,8 +131,8 @@ QImage TrayIconImage::draw(int size, qreal devicePixelRatio) const {
     return image;
 }
 
-QIcon TrayIconImage::icon() const {
-    return QIcon(new TrayIconEngine(*this));
+QIcon TrayIconImage::icon(const QString& themeName) const {
+    return QIcon(new TrayIconEngine(*this, themeName));
 }
 
 } // namespace tarnwick

@@ -8,11 +8,11 @@
 
 namespace tarnwick {
 
-// The tray icon. On its own badge (amber to orange while something is listed, grey when nothing
-// is), because a tray host tells no application whether its panel is light or dark: the number
-// of servers in white filling the badge, or, without a count, the door (open while something is
-// listed, closed when nothing is). A pending update adds a dot at the top right. Monochrome, the
-// badge is an outline and everything is drawn in one colour, for panels where colour stands out.
+// The tray icon: the badge's outline in one colour, like the icons around it, holding the number
+// of servers or, without a count, the door (open while something is listed, closed when nothing
+// is). A pending update adds a dot at the top right. Without the door's one colour (the option),
+// the badge is filled amber to orange while something is listed and grey when nothing is, with
+// the number and the door in white: that reads the same on any panel.
 struct TrayIconImage {
     bool isOpen = false;
     std::optional<int> count; // drawn when present and above 0
@@ -25,12 +25,19 @@ struct TrayIconImage {
 
     // "7", "42", "99+".
     static QString countText(int count);
-    // The one colour of the monochrome icon: white on GNOME, whose top bar is dark whatever the
-    // theme; elsewhere the panel follows the theme, and so does the theme's text colour.
+    // The one colour of the monochrome icon on a bar of this colour: a panel's text colour,
+    // near-black or white, whichever stands out more.
+    static QColor inkOn(const QColor& background);
+    // Where the bar's colour is unknown: white on GNOME, whose top bar is dark whatever the
+    // theme; elsewhere the theme's text colour, as panels mostly follow the theme.
     static QColor monochromeInk(const QString& desktop, const QPalette& palette);
+    // The name of the same picture in the icon theme, which hosts that take icons by name
+    // recolour to match their panel: the door in one colour, open or closed. Empty for what a
+    // themed icon cannot show: a count, the update's dot, the coloured badge.
+    QString symbolicName() const;
     QImage draw(int size, qreal devicePixelRatio = 1.0) const;
-    // Drawn at whatever size the host asks for.
-    QIcon icon() const;
+    // Drawn at whatever size the host asks for; named themeName for hosts that take a name.
+    QIcon icon(const QString& themeName = {}) const;
     bool operator==(const TrayIconImage&) const = default;
 };
 

@@ -120,17 +120,19 @@ class XEmbedTray(TrayTest):
         image = os.path.join(ARTIFACTS, "icon-xembed.png")
 
         def centre():
-            # The middle of the icon, in white ink on the badge: the count's digits.
+            # The middle of the icon in two tones: the count's digits, in whichever ink stands
+            # out on the bar, against the bar.
             self.session.run("import", "-window", window, image)
             return self.session.run("convert", image, "-gravity", "center", "-crop", "60%x60%+0+0",
-                                    "-colorspace", "gray", "-threshold", "80%", "-compress", "none",
+                                    "-colorspace", "gray", "-threshold", "50%", "-compress", "none",
                                     "pbm:-").stdout
 
         seen = []
 
         def digits_drawn():
             seen.append(centre())
-            return seen[-1].split("\n", 2)[-1].count("1") > 3
+            bits = seen[-1].split("\n", 2)[-1]
+            return min(bits.count("1"), bits.count("0")) > 3
 
         wait_for("ink in the icon", digits_drawn, timeout=15)
         # One server fewer: the digits change, where a symbol would stay as it was.
@@ -468,6 +470,37 @@ class StatusNotifierTray(TrayTest):
             self.assertIn(expected.replace("…", "…"), labels)
         # The host draws this menu and keeps the keys pressed in it: it shows none.
         self.assertNotIn('string "shortcut"', layout)
+
+    def item_property(self, service, name):
+        return self.session.run(
+            "dbus-send", "--session", "--print-reply", f"--dest={service}", "/StatusNotifierItem",
+            "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem",
+            f"string:{name}").stdout
+
+    def test_icon_offered_by_name_for_the_host_to_recolour(self):
+        # The symbolic icons where an installation puts them, found through XDG_DATA_DIRS.
+        icons = os.path.join(self.home, "share", "icons", "hicolor", "symbolic", "apps")
+        os.makedirs(icons)
+        resources = os.path.join(HERE, "..", "..", "app", "resources")
+        for name in ["symbolic", "idle-symbolic"]:
+            shutil.copy(os.path.join(resources, f"tarnwick-{name}.svg"),
+                        os.path.join(icons, f"dev.tarnwick.Tarnwick-{name}.svg"))
+        app = self.start_app(env={"XDG_DATA_DIRS": f"{self.home}/share:/usr/share"})
+        app.wait_for_icon()
+        service = re.search(r"SNI (\S+)", self.session.click("find", app.pid).stdout).group(1)
+        service = service.split("/")[0]
+
+        def icon_name():
+            return re.search(r'variant\s+string "([^"]*)"',
+                             self.item_property(service, "IconName")).group(1)
+
+        # Nothing listed: the closed door by name, which the host draws in its panel's colour.
+        wait_for("the named icon", lambda: icon_name() == "dev.tarnwick.Tarnwick-idle-symbolic")
+        # A count is what no themed icon shows: the drawn picture alone, with the number.
+        self.servers.start("api")
+        wait_for("the drawn count", lambda: icon_name() == "", timeout=15)
+        pixmaps = self.item_property(service, "IconPixmap")
+        self.assertGreaterEqual(pixmaps.count("struct {"), 2)  # 22 pixels and larger
 
 
 class Placement(TrayTest):

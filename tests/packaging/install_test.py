@@ -19,6 +19,7 @@ BUILD = os.environ.get("TARNWICK_BUILD_DIR", "")
 LISTENER = os.environ.get("TARNWICK_LISTENER", "")
 APP_ID = "dev.tarnwick.Tarnwick"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
+SYMBOLIC = [f"{APP_ID}-symbolic", f"{APP_ID}-idle-symbolic"]  # the tray icon, open and closed
 
 
 def run(*command, env=None, check=True):
@@ -81,8 +82,30 @@ class Installed(unittest.TestCase):
             "share/zsh/vendor-completions/_tarnwick",
             "share/fish/vendor_completions.d/tarnwick.fish",
             "share/doc/tarnwick/copyright",
-        } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES}
+        } | {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES} | {
+            f"share/icons/hicolor/symbolic/apps/{name}.svg" for name in SYMBOLIC}
         self.assertEqual(found, expected)
+
+    def test_symbolic_tray_icons_can_be_recoloured_by_the_host(self):
+        # GTK recolours a symbolic icon's fills, Plasma its ColorScheme-Text class: a stroke
+        # or a fixed colour outside them would stay as drawn, dark on a dark panel.
+        svg = "{http://www.w3.org/2000/svg}"
+        for name in SYMBOLIC:
+            with self.subTest(name):
+                root = ElementTree.parse(self.path(
+                    f"share/icons/hicolor/symbolic/apps/{name}.svg")).getroot()
+                self.assertEqual(root.get("viewBox"), "0 0 16 16")
+                self.assertIn(".ColorScheme-Text", root.findtext(f"{svg}style"))
+                group = root.find(f"{svg}g")
+                self.assertEqual((group.get("class"), group.get("fill")),
+                                 ("ColorScheme-Text", "currentColor"))
+                shapes = [e for e in root.iter() if e.tag[len(svg):] in
+                          {"path", "rect", "circle", "ellipse", "polygon", "line", "polyline"}]
+                self.assertGreaterEqual(len(shapes), 4)
+                for shape in shapes:
+                    self.assertIsNone(shape.get("stroke"), shape.attrib)
+                    self.assertIn(shape.get("fill"), {None, "currentColor"}, shape.attrib)
+                    self.assertNotEqual(shape.tag, f"{svg}line")
 
     def test_icons_are_rendered_at_their_sizes(self):
         for size in ICON_SIZES:

@@ -32,7 +32,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
         new FormSection(QStringLiteral("Servers"), QStringLiteral("door.left.hand.open"), this);
     showCount_ = new Switch(QStringLiteral("Show the number of servers in the system tray"), this);
     showAllApps_ = new Switch(QStringLiteral("Also show other apps and background helpers"), this);
-    monochrome_ = new Switch(QStringLiteral("Use a monochrome icon in the system tray"), this);
+    coloured_ = new Switch(QStringLiteral("Use a coloured icon in the system tray"), this);
     servers->addRow(FormSection::row(showCount_->text(), showCount_, this));
     servers->addRow(FormSection::row(showAllApps_->text(), showAllApps_, this));
     servers->setFooter(QStringLiteral(
@@ -45,10 +45,10 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
             [this](bool on) { prefs_.setShowAllApps(on); });
     prefs_.showCount().subscribe(this, [this](bool on) { showCount_->setCheckedQuietly(on); });
     prefs_.showAllApps().subscribe(this, [this](bool on) { showAllApps_->setCheckedQuietly(on); });
-    connect(monochrome_, &QAbstractButton::toggled, this,
-            [this](bool on) { prefs_.setMonochromeIcon(on); });
-    prefs_.monochromeIcon().subscribe(this,
-                                      [this](bool on) { monochrome_->setCheckedQuietly(on); });
+    // The coloured badge is the option; monochrome, like the icons around it, the default.
+    connect(coloured_, &QAbstractButton::toggled, this,
+            [this](bool on) { prefs_.setMonochromeIcon(!on); });
+    prefs_.monochromeIcon().subscribe(this, [this](bool on) { coloured_->setCheckedQuietly(!on); });
     layout->addWidget(servers);
 
     // The ports kept out of the list.
@@ -88,7 +88,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     launchError_->hide();
     launchLayout->addWidget(launchError_);
     general->addRow(launchRow);
-    general->addRow(FormSection::row(monochrome_->text(), monochrome_, this));
+    general->addRow(FormSection::row(coloured_->text(), coloured_, this));
     connect(launch_, &QAbstractButton::toggled, this, &SettingsView::launchChanged);
     layout->addWidget(general);
 

@@ -32,7 +32,7 @@ public:
 
     Switch* showCountSwitch() const { return showCount_; }
     Switch* showAllAppsSwitch() const { return showAllApps_; }
-    Switch* monochromeSwitch() const { return monochrome_; }
+    Switch* colouredIconSwitch() const { return coloured_; }
     Switch* launchSwitch() const { return launch_; }
     QLabel* launchError() const { return launchError_; }
     Switch* automaticSwitch() const { return automatic_; }
@@ -57,7 +57,7 @@ private:
     Updater& updater_;
     Switch* showCount_;
     Switch* showAllApps_;
-    Switch* monochrome_;
+    Switch* coloured_;
     FormSection* hidden_;
     FormSection* hiddenTitles_;
     Switch* launch_;

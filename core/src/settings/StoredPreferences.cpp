@@ -6,7 +6,7 @@ StoredPreferences StoredPreferences::load(const DefaultsStore& store) {
     StoredPreferences p;
     p.showCount = store.boolean(showCountKey).value_or(true);
     p.showAllApps = store.boolean(showAllAppsKey).value_or(false);
-    p.monochromeIcon = store.boolean(monochromeIconKey).value_or(false);
+    p.monochromeIcon = store.boolean(monochromeIconKey).value_or(true);
     p.hasSeenWelcome = store.boolean(hasSeenWelcomeKey).value_or(false);
     for (const auto& key : store.strings(expandedRowsKey).value_or(std::vector<std::string>{}))
         p.expanded.insert(key);

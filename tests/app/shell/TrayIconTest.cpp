@@ -1,12 +1,18 @@
 #include "Brand.h"
 #include "CountGlyphs.h"
+#include "FocusRingStyle.h"
 #include "PopupPlacement.h"
+#include "Tint.h"
+#include "TrayBackground.h"
 #include "TrayBar.h"
 #include "TrayIconImage.h"
 #include "TrayMenu.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace tarnwick;
@@ -95,10 +101,101 @@ private slots:
                 }
             QVERIFY(inked > 40); // the badge's outline and the number
         }
+        // The door alone, drawn from the themed icon, in the ink too.
+        const TrayIconImage door{true, std::nullopt, false, {}, QColor(35, 35, 35)};
+        const auto drawn = door.draw(22);
+        QVERIFY(count(drawn, drawn.rect(), QColor(35, 35, 35), 30) > 40);
+        QCOMPARE(count(drawn, drawn.rect(), Qt::white, 100), 0);
         QCOMPARE(TrayIconImage::monochromeInk("ubuntu:GNOME", QPalette(Qt::black, Qt::white)),
                  QColor(Qt::white));
         QPalette dark(Qt::white, Qt::black);
         QCOMPARE(TrayIconImage::monochromeInk("KDE", dark), dark.color(QPalette::WindowText));
+    }
+
+    void inkFollowsTheBarNotTheTheme() {
+        // The ink stands out on the bar whatever the app's theme: white on dark panels, dark on
+        // light ones, and at least 3:1 on the greys between.
+        const struct {
+            QColor bar;
+            bool white;
+        } cases[] = {{QColor(0x40, 0x40, 0x40), true},
+                     {QColor(0x2e, 0x34, 0x40), true},
+                     {QColor(0xf6, 0xf5, 0xf4), false},
+                     {QColor(0xdc, 0xdc, 0xdc), false},
+                     {QColor(0x30, 0x7b, 0xd2), true}};
+        for (const auto& c : cases) {
+            const auto ink = TrayIconImage::inkOn(c.bar);
+            QCOMPARE(ink == QColor(Qt::white), c.white);
+        }
+        for (int grey = 0; grey < 256; grey += 5)
+            QVERIFY(Tint::contrast(TrayIconImage::inkOn(QColor(grey, grey, grey)),
+                                   QColor(grey, grey, grey)) >= Tint::controlContrast);
+
+        // The bar's colour is what most of it is, whatever icons sit on it.
+        QImage bar(200, 24, QImage::Format_RGB32);
+        bar.fill(QColor(0x40, 0x40, 0x40));
+        QPainter painter(&bar);
+        painter.fillRect(4, 2, 20, 20, Qt::white);
+        painter.fillRect(30, 2, 60, 20, QColor(250, 160, 20));
+        painter.end();
+        const auto found = TrayBackground::dominant(bar);
+        QVERIFY(found);
+        QVERIFY(distance(*found, QColor(0x40, 0x40, 0x40)) < 16);
+        QVERIFY(!TrayBackground::dominant(QImage()));
+    }
+
+    void themedNameOnlyWhereTheThemeHasThePicture() {
+        // What a host that takes the icon by name is sent: the door in one colour, open or
+        // closed; never the count, the update's dot or the coloured badge, which only the drawn
+        // picture shows.
+        const QColor ink(Qt::white);
+        const struct {
+            TrayIconImage image;
+            const char* name;
+        } cases[] = {
+            {{true, std::nullopt, false, {}, ink}, "dev.tarnwick.Tarnwick-symbolic"},
+            {{false, std::nullopt, false, {}, ink}, "dev.tarnwick.Tarnwick-idle-symbolic"},
+            {{true, 0, false, {}, ink}, "dev.tarnwick.Tarnwick-symbolic"},
+            {{true, 3, false, {}, ink}, ""},
+            {{true, std::nullopt, true, {}, ink}, ""},
+            {{true, std::nullopt, false, {}, std::nullopt}, ""},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(c.image.symbolicName(), QString(c.name));
+        // The name travels with the drawn picture: Qt sends both to a StatusNotifierItem host.
+        const auto icon = cases[0].image.icon(cases[0].name);
+        QCOMPARE(icon.name(), QString(cases[0].name));
+        QCOMPARE(icon.pixmap(QSize(22, 22), 1.0).toImage(), cases[0].image.draw(22));
+        QVERIFY(cases[0].image.icon().name().isEmpty());
+    }
+
+    void pushButtonsShowAFocusRingFromTheKeyboard() {
+        // Every push button (Settings, Welcome, the phone view's Done, the update window) is
+        // drawn by the application's style: with the keyboard's focus it shows a ring in the
+        // focus colour; clicked, or without focus, it does not.
+        FocusRingStyle style(QStringLiteral("Fusion"));
+        QPushButton button(QStringLiteral("Check Now"));
+        button.resize(120, 30);
+        const auto ringPixels = [&](QStyle::State state, QStyle* by = nullptr) {
+            QStyleOptionButton option;
+            option.initFrom(&button);
+            option.rect = QRect(0, 0, 120, 30);
+            option.text = button.text();
+            option.state = QStyle::State_Enabled | state;
+            QImage image(120, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(option.palette.color(QPalette::Window));
+            QPainter painter(&image);
+            (by ? by : &style)->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+            painter.end();
+            return count(image, QRect(0, 0, 120, 4), Tint::focus(option.palette), 40);
+        };
+        QVERIFY(ringPixels(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange) > 60);
+        QCOMPARE(ringPixels(QStyle::State_HasFocus), 0);
+        QCOMPARE(ringPixels(QStyle::State_None), 0);
+        // What the style alone draws is not enough to see.
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(ringPixels(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange,
+                           plain.get()) < 20);
     }
 
     void countText() {

@@ -65,7 +65,9 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
              "expandedRows": ["a", "b", "a"], "hasSeenWelcome": true})",
          {false, true, {80, 3000}, {"a", "b"}, true}},
         {R"({"hiddenPorts": [0, 65535, 18446744073709551615]})", {true, false, {0, 65535}, {}}},
+        // Monochrome unless the coloured badge was chosen.
         {R"({"monochromeIcon": true})", {true, false, {}, {}, false, true}},
+        {R"({"monochromeIcon": false})", {true, false, {}, {}, false, false}},
         {R"({"hiddenPorts": "80", "showCount": "no", "expandedRows": ["a", 1],
              "hasSeenWelcome": "yes"})",
          {}},
@@ -74,7 +76,7 @@ TEST_F(DefaultsStoreTest, LoadsWithDefaultsAndFiltersPorts) {
         // Titles: anything but a non-empty string is skipped on its own, the rest is kept.
         {R"({"hiddenTitles": ["Sync", "", 7, null, ["Chat"], {"a": "b"}, "sync", "Sync"],
              "showCount": false, "hiddenPorts": [22]})",
-         {false, false, {22}, {}, false, false, {"Sync", "sync"}}},
+         {false, false, {22}, {}, false, true, {"Sync", "sync"}}},
         {R"({"hiddenTitles": "Sync"})", {}},
         {R"([1, 2])", {}},
         {"not json", {}},

@@ -24,7 +24,9 @@ struct StoredPreferences {
     std::set<std::uint16_t> hiddenPorts; // integers outside 0-65535 are skipped one by one
     std::set<std::string> expanded;
     bool hasSeenWelcome = false;
-    bool monochromeIcon = false;
+    // The tray icon in one colour, like the icons around it. Only a change in Settings writes
+    // the key, so a stored false is a choice of the coloured badge and stays one.
+    bool monochromeIcon = true;
     // Rows hidden by their exact title; non-strings and empty strings are skipped one by one.
     std::set<std::string> hiddenTitles{};
 

@@ -90,6 +90,13 @@ private slots:
         QVERIFY(prefs->showAllApps().get());
         prefs->setShowCount(false);
         QVERIFY(!view.showCountSwitch()->isChecked());
+        // The icon is monochrome by default; the coloured badge is the option, stored under the
+        // same key as before.
+        QVERIFY(!view.colouredIconSwitch()->isChecked());
+        view.colouredIconSwitch()->click();
+        QVERIFY(!prefs->monochromeIcon().get());
+        prefs->setMonochromeIcon(true);
+        QVERIFY(!view.colouredIconSwitch()->isChecked());
     }
 
     void updateControlsWithAFeed() {
