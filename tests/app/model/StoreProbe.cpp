@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -47,14 +48,22 @@ int main(int argc, char** argv) {
     const std::string stop = argv[2];
     std::ofstream out(argv[1]);
     Preferences prefs(std::make_shared<DefaultsStore>(std::string(argv[1]) + ".defaults.json"));
-    PortStore store(prefs);
+    // Scans are counted as they end: one that takes less than a look's interval is not missed.
+    auto services = PortStoreServices::system();
+    const auto scans = std::make_shared<std::atomic<int>>(0);
+    services.scan = [scan = services.scan, scans](const std::string& home, bool containers) {
+        auto list = scan(home, containers);
+        ++*scans;
+        return list;
+    };
+    PortStore store(prefs, std::nullopt, services);
 
-    bool wasScanning = false;
+    int seen = 0;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool scanning = store.isScanning();
-        if (wasScanning && !scanning) {
+        if (!store.isScanning() && *scans != seen) {
+            seen = *scans;
             const bool open = store.isPanelOpen();
             nlohmann::json rows = nlohmann::json::array();
             bool anyContainer = false;
@@ -67,7 +76,6 @@ int main(int argc, char** argv) {
                 << std::endl;
             if (open && anyContainer) store.setPanelOpen(false);
         }
-        wasScanning = scanning;
         if (std::filesystem::exists(stop)) QCoreApplication::quit();
     });
     watch.start();

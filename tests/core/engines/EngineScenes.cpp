@@ -172,14 +172,16 @@ void daemonReplaced(const Actors& actors) {
     std::filesystem::remove(out);
     std::filesystem::remove(stop);
     // The store runs as the command line's user until the stop file appears, however this ends.
+    EngineUser::Outcome ran;
     std::thread probe(
-        [&] { actors.shell({std::string(TARNWICK_STORE_PROBE) + " " + out + " " + stop}); });
+        [&] { ran = actors.shell({std::string(TARNWICK_STORE_PROBE) + " " + out + " " + stop}); });
     struct Finish {
         std::function<void()> step;
         ~Finish() { step(); }
     } finish{[&] {
         std::ofstream{stop};
         probe.join();
+        EXPECT_EQ(ran.status, 0) << ran.output;
         actors.podman({"rm", "-f", "-t", "0", "steady"});
     }};
     const auto closed = [](const std::vector<nlohmann::json>& lines) {
@@ -193,12 +195,14 @@ void daemonReplaced(const Actors& actors) {
     ASSERT_EQ(stopped.status, 0) << stopped.output;
     // A refresh while no daemon serves the socket, then a new daemon on it.
     ASSERT_TRUE(waitForLines(
-        out, [&](const auto& lines) { return lines.size() > before; }, std::chrono::seconds(30)));
+        out, [&](const auto& lines) { return lines.size() > before; }, std::chrono::seconds(30)))
+        << dump(probeLines(out));
     const auto gap = probeLines(out).size();
     const auto started = actors.service("service-start");
     ASSERT_EQ(started.status, 0) << started.output;
     ASSERT_TRUE(waitForLines(
-        out, [&](const auto& lines) { return lines.size() >= gap + 3; }, std::chrono::seconds(40)));
+        out, [&](const auto& lines) { return lines.size() >= gap + 3; }, std::chrono::seconds(40)))
+        << dump(probeLines(out));
 
     const auto lines = probeLines(out);
     const auto first = std::find_if(lines.begin(), lines.end(), [](const nlohmann::json& line) {
