@@ -75,7 +75,12 @@ PortStore::~PortStore() {
 
 void PortStore::refresh() {
     if (!isLive_ || isScanning_) return;
-    startScan(isPanelOpen_);
+    startScan(isPanelOpen_ || isDroppedEngineBack());
+}
+
+bool PortStore::isDroppedEngineBack() const {
+    return std::any_of(droppedEngines_.begin(), droppedEngines_.end(),
+                       [this](const std::string& socket) { return services_.isSocket(socket); });
 }
 
 void PortStore::startScan(bool withContainers) {
@@ -127,6 +132,7 @@ void PortStore::apply(std::vector<Server> list, std::optional<std::string> addre
                       bool withContainers) {
     isScanning_ = false;
     scanLimit_.stop();
+    if (withContainers) droppedEngines_.clear();
     if (!withContainers) {
         // The engines were not asked: each server keeps the containers it had, by pid; an
         // engine's row keeps those of the engine row it continues, whichever helper leads it.
@@ -148,12 +154,17 @@ void PortStore::apply(std::vector<Server> list, std::optional<std::string> addre
         }
         // An engine whose published ports no process of the user holds is only seen by asking
         // the engines: its row, keyed by its socket, stays while the socket does (a daemon
-        // restarted, or socket-activated and gone when idle), until they are asked again.
+        // restarted, or socket-activated and gone when idle), until they are asked again. Gone
+        // with its socket (a daemon stopped before its successor made a new one), it is asked
+        // for again once the socket is back.
         bool kept = false;
         for (const auto& previous : current) {
             if (!ServerScanner::isEngineOnly(previous)) continue;
             const auto& socket = previous.kind.app()->bundlePath;
-            if (!services_.isAlive(previous.pid) && !services_.isSocket(socket)) continue;
+            if (!services_.isAlive(previous.pid) && !services_.isSocket(socket)) {
+                droppedEngines_.insert(socket);
+                continue;
+            }
             if (std::any_of(list.begin(), list.end(), [&](const Server& s) {
                     return s.pid == previous.pid ||
                            (ServerScanner::isEngineOnly(s) && s.kind.app()->bundlePath == socket);

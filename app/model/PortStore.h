@@ -87,6 +87,8 @@ public:
 
 private:
     void startScan(bool withContainers);
+    // Whether the socket of an engine row dropped while the panel was closed is there again.
+    bool isDroppedEngineBack() const;
     void abandonScan();
     void apply(std::vector<Server> list, std::optional<std::string> address, bool withContainers);
     void run(const Container& container, std::function<bool(const Container&)> action);
@@ -110,6 +112,10 @@ private:
     // Scans running now, the current one and those given up on that have not ended yet.
     std::shared_ptr<std::atomic<int>> runningScans_ = std::make_shared<std::atomic<int>>(0);
     int abandonedScans_ = 0;
+    // Sockets of engine rows dropped with their daemon and socket gone while the panel was
+    // closed. A replaced daemon's new socket brings its row back only by asking the engines: the
+    // next refresh after the socket is there again asks them, once.
+    std::set<std::string> droppedEngines_;
     QThreadPool* scanPool_;   // one niced thread
     QThreadPool* actionPool_; // container actions, one per container at a time
 };

@@ -2,6 +2,8 @@
 # Brings a Podman Docker-API engine up on a private socket for the container tests, and down again.
 #   podman-engine.sh up DIR    start the service, build the test image, print the socket path
 #   podman-engine.sh down DIR  remove the test containers and end the service that "up" started
+#   podman-engine.sh service-stop DIR   end the service alone; its containers keep running
+#   podman-engine.sh service-start DIR  a new service on the same socket, as a restart brings
 # Everything lives under DIR (storage, run state, socket); nothing else on the machine is touched.
 # Run as root it is a rootful engine; run as an unprivileged user (owning DIR), a rootless one.
 # Exit status 77 means the engine cannot run here for a reason outside the project.
@@ -21,6 +23,28 @@ podman=(podman --root "$dir/storage" --runroot "$dir/run" --tmpdir "$dir/tmp"
         --cgroup-manager cgroupfs --events-backend file)
 
 skip() { echo "container engine unavailable: $*" >&2; exit 77; }
+
+# Serves the engine's API on the socket until stopped; prints the socket once it is there.
+start_service() {
+    "${podman[@]}" system service --time=0 "unix://$socket" > "$dir/service.log" 2>&1 &
+    echo $! > "$dir/service.pid"
+    for _ in $(seq 1 100); do
+        [ -S "$socket" ] && break
+        sleep 0.1
+    done
+    [ -S "$socket" ] || skip "podman system service did not start: $(tail -3 "$dir/service.log")"
+    echo "$socket"
+}
+
+stop_service() {
+    if [ -f "$dir/service.pid" ]; then
+        pid=$(cat "$dir/service.pid")
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+        rm -f "$dir/service.pid"
+    fi
+}
 
 case "$command" in
 up)
@@ -50,24 +74,17 @@ CONF
             || skip "podman import failed"
     fi
 
-    "${podman[@]}" system service --time=0 "unix://$socket" > "$dir/service.log" 2>&1 &
-    echo $! > "$dir/service.pid"
-    for _ in $(seq 1 100); do
-        [ -S "$socket" ] && break
-        sleep 0.1
-    done
-    [ -S "$socket" ] || skip "podman system service did not start: $(tail -3 "$dir/service.log")"
-    echo "$socket"
+    start_service
+    ;;
+service-start)
+    start_service
+    ;;
+service-stop)
+    stop_service
     ;;
 down)
     "${podman[@]}" rm -f -t 0 -a >/dev/null 2>&1
-    if [ -f "$dir/service.pid" ]; then
-        pid=$(cat "$dir/service.pid")
-        kill "$pid" 2>/dev/null
-        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
-        rm -f "$dir/service.pid"
-    fi
+    stop_service
     # Rootless Podman keeps a pause process holding its user namespace.
     if [ -f "$dir/tmp/pause.pid" ]; then
         kill "$(cat "$dir/tmp/pause.pid")" 2>/dev/null
@@ -79,7 +96,7 @@ run)
     exec "${podman[@]}" "$@"
     ;;
 *)
-    echo "usage: $0 up|down|run DIR [podman arguments]" >&2
+    echo "usage: $0 up|down|service-stop|service-start|run DIR [podman arguments]" >&2
     exit 2
     ;;
 esac

@@ -275,6 +275,25 @@ private slots:
         store->refresh();
         settle(*store);
         QCOMPARE(store->servers()->size(), 2u);
+        store->refresh(); // nothing to ask while no socket is there
+        settle(*store);
+        QCOMPARE(fakes.scans.back(), false);
+
+        // A new daemon makes the socket again: the next refresh asks the engines, once, with
+        // the panel closed, and the row returns with the new daemon.
+        auto replaced = engine;
+        replaced.pid = 51;
+        fakes.sockets = {"/run/docker.sock"};
+        fakes.list = {own, replaced, helper};
+        store->refresh();
+        settle(*store);
+        QCOMPARE(fakes.scans.back(), true);
+        QCOMPARE(store->servers().get(), (std::vector<Server>{own, replaced, helper}));
+        fakes.list = closedScan;
+        store->refresh();
+        settle(*store);
+        QCOMPARE(fakes.scans.back(), false);
+        QCOMPARE(store->servers()->size(), 3u);
 
         fakes.alive = true;
         fakes.list = {own, engine, helper};

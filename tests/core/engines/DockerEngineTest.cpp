@@ -103,6 +103,7 @@ EngineScenes::Actors actorsFor(const std::string& directory, const std::string& 
     };
     actors.tarnwickCommand = std::string(TARNWICK_CLI);
     actors.scratch = home;
+    actors.service = [directory](const std::string& verb) { return engine(directory, verb); };
     return actors;
 }
 
@@ -211,6 +212,35 @@ TEST_F(DockerEngine, HighPortsRangesAndStopsWithAGracePeriod) {
     const auto actors = actorsFor(directory, home.path(), "");
     EngineScenes::highPortsAndRanges(actors);
     EngineScenes::stopWithGracePeriod(actors);
+}
+
+TEST_F(DockerEngine, DaemonReplacedUnderRootsStore) {
+    // Root's store: the engine's helpers (conmon) hold the ports and lead its row.
+    TemporaryDirectory home("tarnwick-restart");
+    std::filesystem::create_directories(home.path() + "/.docker/run");
+    std::filesystem::create_symlink(socket, home.path() + "/.docker/run/docker.sock");
+    EngineScenes::daemonReplaced(actorsFor(directory, home.path(), ""));
+}
+
+TEST_F(DockerEngine, DaemonReplacedUnderAnotherUsersStore) {
+    // No process of the user's holds the engine's ports: its row is the socket's alone.
+    std::string whyNot;
+    const auto user = EngineUser::name(whyNot);
+    if (!user) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(::chmod(directory.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+    TemporaryDirectory userHome("tarnwick-user");
+    std::filesystem::create_directories(userHome.path() + "/.docker/run");
+    std::filesystem::create_symlink(socket, userHome.path() + "/.docker/run/docker.sock");
+    ASSERT_TRUE(EngineUser::give(userHome.path(), *user));
+    auto actors = actorsFor(directory, userHome.path(), *user);
+    actors.service = [](const std::string& verb) {
+        auto outcome = engine(directory, verb);
+        // The new daemon's socket, open to the user as the first one was.
+        if (verb == "service-start" && ::chmod(socket.c_str(), 0666) != 0) outcome.status = -1;
+        return outcome;
+    };
+    EngineScenes::daemonReplaced(actors);
 }
 
 TEST_F(DockerEngine, RootfulEngineRowForAnotherUser) {

@@ -4,6 +4,8 @@
 #include "tarnwick/records/Server.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,6 +56,36 @@ const nlohmann::json* container(const nlohmann::json& row, const std::string& na
 
 std::string state(const Actors& actors, const std::string& name) {
     return actors.podman({"inspect", "--format", "{{.State.Status}}", name}).output;
+}
+
+// The store probe's lines so far; a line still being written is left for the next look.
+std::vector<nlohmann::json> probeLines(const std::string& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+// Waits until the probe's lines satisfy done; false after timeout.
+bool waitForLines(const std::string& path,
+                  const std::function<bool(const std::vector<nlohmann::json>&)>& done,
+                  std::chrono::seconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done(probeLines(path))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::string dump(const std::vector<nlohmann::json>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line.dump() + "\n";
+    return text;
 }
 
 } // namespace
@@ -129,6 +161,70 @@ void stopWithGracePeriod(const Actors& actors) {
     EXPECT_GT(seenStopping, 0);
     EXPECT_EQ(state(actors, "stubborn"), "exited\n");
     actors.podman({"rm", "-f", "-t", "0", "stubborn"});
+}
+
+void daemonReplaced(const Actors& actors) {
+    const int port = freePorts(1, 20000, 40000);
+    ASSERT_NE(port, 0);
+    if (run(actors, "steady", "127.0.0.1:" + std::to_string(port) + ":8080", "8080") != 0) return;
+    const auto out = actors.scratch + "/store.jsonl";
+    const auto stop = actors.scratch + "/store.stop";
+    std::filesystem::remove(out);
+    std::filesystem::remove(stop);
+    // The store runs as the command line's user until the stop file appears, however this ends.
+    EngineUser::Outcome ran;
+    std::thread probe(
+        [&] { ran = actors.shell({std::string(TARNWICK_STORE_PROBE) + " " + out + " " + stop}); });
+    struct Finish {
+        std::function<void()> step;
+        ~Finish() { step(); }
+    } finish{[&] {
+        std::ofstream{stop};
+        probe.join();
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        actors.podman({"rm", "-f", "-t", "0", "steady"});
+    }};
+    const auto closed = [](const std::vector<nlohmann::json>& lines) {
+        return !lines.empty() && !lines.back()["open"].get<bool>();
+    };
+
+    // The panel opens on the engine's container, then closes for good.
+    ASSERT_TRUE(waitForLines(out, closed, std::chrono::seconds(60))) << dump(probeLines(out));
+    const auto before = probeLines(out).size();
+    const auto stopped = actors.service("service-stop");
+    ASSERT_EQ(stopped.status, 0) << stopped.output;
+    // A refresh while no daemon serves the socket, then a new daemon on it.
+    ASSERT_TRUE(waitForLines(
+        out, [&](const auto& lines) { return lines.size() > before; }, std::chrono::seconds(30)))
+        << dump(probeLines(out));
+    const auto gap = probeLines(out).size();
+    const auto started = actors.service("service-start");
+    ASSERT_EQ(started.status, 0) << started.output;
+    ASSERT_TRUE(waitForLines(
+        out, [&](const auto& lines) { return lines.size() >= gap + 3; }, std::chrono::seconds(40)))
+        << dump(probeLines(out));
+
+    const auto lines = probeLines(out);
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const nlohmann::json& line) {
+        return !line["open"].get<bool>();
+    });
+    int withoutRow = 0, mostWithoutRow = 0, uncounted = 0, mostUncounted = 0;
+    for (auto line = first; line != lines.end(); ++line) {
+        EXPECT_FALSE((*line)["open"].get<bool>()) << dump(lines); // never opened again
+        const auto rows = holding((*line)["rows"], port);
+        EXPECT_LE(rows.size(), 1u) << dump(lines); // never a second row for the engine
+        withoutRow = rows.empty() ? withoutRow + 1 : 0;
+        mostWithoutRow = std::max(mostWithoutRow, withoutRow);
+        uncounted = (*line)["count"] == 0 ? uncounted + 1 : 0;
+        mostUncounted = std::max(mostUncounted, uncounted);
+    }
+    EXPECT_LE(mostWithoutRow, 1) << dump(lines);
+    EXPECT_LE(mostUncounted, 1) << dump(lines);
+    const auto rows = holding(lines.back()["rows"], port);
+    ASSERT_EQ(rows.size(), 1u) << dump(lines);
+    EXPECT_EQ(rows[0]["title"], "Podman");
+    ASSERT_EQ(rows[0]["containers"].size(), 1u) << dump(lines);
+    EXPECT_EQ(rows[0]["containers"][0]["name"], "steady");
 }
 
 } // namespace EngineScenes

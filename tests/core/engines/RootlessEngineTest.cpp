@@ -111,6 +111,26 @@ protected:
         return pids;
     }
 
+    // The scenes' actors: podman, the command line and a shell as the user.
+    static EngineScenes::Actors scenes() {
+        EngineScenes::Actors actors;
+        actors.podman = [](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), "run"); // the script's verb, then podman's own
+            return engine(std::move(arguments));
+        };
+        actors.tarnwick = [](std::vector<std::string> arguments) {
+            return tarnwick(std::move(arguments));
+        };
+        actors.shell = [](std::vector<std::string> arguments) {
+            return EngineUser::as(user, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
+                                  {"bash", "-c", arguments.at(0)});
+        };
+        actors.tarnwickCommand = TARNWICK_CLI;
+        actors.scratch = directory;
+        actors.service = [](const std::string& verb) { return engine({verb}); };
+        return actors;
+    }
+
     static inline std::unique_ptr<TemporaryDirectory> state;
     static inline std::string directory, home, user, skipReason, failure;
     static inline uid_t uid = 0;
@@ -188,20 +208,10 @@ TEST_F(RootlessEngine, OneRowForTheEngineAndStopsThroughIt) {
 }
 
 TEST_F(RootlessEngine, HighPortsRangesAndStopsWithAGracePeriod) {
-    EngineScenes::Actors actors;
-    actors.podman = [](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "run"); // the script's verb, then podman's own
-        return engine(std::move(arguments));
-    };
-    actors.tarnwick = [](std::vector<std::string> arguments) {
-        return tarnwick(std::move(arguments));
-    };
-    actors.shell = [](std::vector<std::string> arguments) {
-        return EngineUser::as(user, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"},
-                              {"bash", "-c", arguments.at(0)});
-    };
-    actors.tarnwickCommand = TARNWICK_CLI;
-    actors.scratch = directory;
-    EngineScenes::highPortsAndRanges(actors);
-    EngineScenes::stopWithGracePeriod(actors);
+    EngineScenes::highPortsAndRanges(scenes());
+    EngineScenes::stopWithGracePeriod(scenes());
+}
+
+TEST_F(RootlessEngine, DaemonReplacedUnderTheStore) {
+    EngineScenes::daemonReplaced(scenes());
 }
