@@ -94,7 +94,9 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
     const auto existing = readEntry(path);
     if (QFileInfo::exists(path) && (!existing || !isOurs(*existing))) {
         if (!enabled) return std::nullopt; // not ours: there is nothing of ours to remove
-        return QStringLiteral("%1 is in the way and was left as it is.").arg(path);
+        return QCoreApplication::translate("LaunchAtLogin",
+                                           "%1 is in the way and was left as it is.")
+            .arg(path);
     }
     if (!enabled) {
         QFile file(path);
@@ -102,7 +104,7 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
         return std::nullopt;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return QStringLiteral("The folder %1 could not be created.")
+        return QCoreApplication::translate("LaunchAtLogin", "The folder %1 could not be created.")
             .arg(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();

@@ -15,7 +15,7 @@ constexpr int verticalInset = 2;
 PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
     : KeyboardButton(parent), port_(port), isMain_(isMain) {
     setText(QStringLiteral(":%1").arg(port));
-    setAccessibleName(QStringLiteral("Port %1").arg(port));
+    setAccessibleName(tr("Port %1").arg(port));
     setFont(Fonts::sized(11.5, QFont::DemiBold, true));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Reached along its row with the arrow keys, not with Tab.
@@ -28,7 +28,7 @@ void PortChip::setPort(std::uint16_t port, bool isMain, const QString& does) {
     port_ = port;
     isMain_ = isMain;
     setText(QStringLiteral(":%1").arg(port));
-    setAccessibleName(QStringLiteral("Port %1").arg(port));
+    setAccessibleName(tr("Port %1").arg(port));
     updateGeometry();
     update();
 }
