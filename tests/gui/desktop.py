@@ -151,9 +151,10 @@ class TrayApp:
     that is not one of the test's own is hidden, so the panel lists what the test started
     whatever else runs on the machine."""
 
-    def __init__(self, session, home, own_ports, seen_welcome=True, env=None, log=None):
+    def __init__(self, session, home, own_ports, seen_welcome=True, env=None, log=None, args=()):
         self.session = session
-        self.env = dict(session.env, HOME=home)
+        # English unless a test asks for a language, whatever the machine's own.
+        self.env = dict(session.env, HOME=home, LANGUAGE="en")
         for name, value in (env or {}).items():  # None removes a variable
             if value is None:
                 self.env.pop(name, None)
@@ -168,7 +169,8 @@ class TrayApp:
                 json.dump({"hasSeenWelcome": True, "hiddenPorts": hidden}, f)
         self.log = open(os.path.join(ARTIFACTS, log or f"tarnwick-tray-{session.host}.log"), "a")
         self.started = time.time()
-        self.process = subprocess.Popen([TRAY], env=self.env, stdout=self.log, stderr=self.log)
+        self.process = subprocess.Popen([TRAY, *args], env=self.env, stdout=self.log,
+                                        stderr=self.log)
         self.pid = self.process.pid
 
     def wait_for_icon(self):
