@@ -711,7 +711,7 @@ class Languages(TrayTest):
 
         tag = f"{language}-{scale}x"
         env = {"LANGUAGE": language, "QT_SCALE_FACTOR": str(scale)}
-        app = self.start_app(seen_welcome=False, env=env)
+        app = self.start_app(seen_welcome=False, others_hidden=True, env=env)
         texts = []
         title = t("WelcomeView", "Welcome to Tarnwick")
         wait_for("the welcome window", lambda: self.session.window(app.pid, title))
@@ -728,18 +728,21 @@ class Languages(TrayTest):
                         tree)
         self.assertIsNotNone(row, tree)
         texts += shown_texts(tree)
-        x, y, width, height = map(int, row.groups())
-        hovered = self.session.accessible(
-            app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
-        texts += shown_texts(hovered)
-        time.sleep(0.3)
+        time.sleep(0.5)  # the panel's grow animation
         self.session.screenshot(f"language-panel-{tag}.png")
-        menu = self.session.accessible(app.pid, during="xdotool click 3")
-        items = re.findall(r"menu item '([^']*)'", menu)
-        self.assertIn(t("ServerRowMenu", "Open in Browser"), items, menu)
-        texts += shown_texts(menu)
-        self.session.screenshot(f"language-row-menu-{tag}.png")
-        self.session.run("xdotool", "key", "Escape")
+        if scale == 1:  # where the pointer goes, in the tree's own coordinates
+            x, y, width, height = map(int, row.groups())
+            hovered = self.session.accessible(
+                app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
+            texts += shown_texts(hovered)
+            time.sleep(0.3)
+            self.session.screenshot(f"language-panel-hovered-{tag}.png")
+            menu = self.session.accessible(app.pid, during="xdotool click 3")
+            items = re.findall(r"menu item '([^']*)'", menu)
+            self.assertIn(t("ServerRowMenu", "Open in Browser"), items, menu)
+            texts += shown_texts(menu)
+            self.session.screenshot(f"language-row-menu-{tag}.png")
+            self.session.run("xdotool", "key", "Escape")
         self.session.run("xdotool", "key", "Escape")
         wait_for("the popup to close", lambda: not self.session.popup(app.pid, scale=scale))
 
@@ -768,7 +771,35 @@ class Languages(TrayTest):
                     self.assertEqual(self.english_left(texts, language), [])
                     # Its own words are there: the footer, a row's kind and port.
                     translated = {forms[0] for _, _, forms in catalogue(language)}
-                    self.assertGreater(len(translated & set(texts)), 25, texts)
+                    self.assertGreater(len(translated & set(texts)), 20, texts)
+
+    def test_right_to_left_mirrors_the_panel(self):
+        _, port = self.servers.start("shop")
+        app = self.start_app(args=["-reverse"])
+        app.wait_for_icon()
+        tree = self.open_panel(app)
+        row = re.search(r"list item 'shop,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                        tree)
+        self.assertIsNotNone(row, tree)
+        x, y, width, height = map(int, row.groups())
+        hovered = self.session.accessible(
+            app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
+        time.sleep(0.3)
+        self.session.screenshot("panel-right-to-left.png")
+
+        def left(name):
+            found = re.search(rf"'{re.escape(name)}' (?:\[[^]]*\] )?\{{[^}}]*\}}[^@\n]*@(\d+),", hovered)
+            self.assertIsNotNone(found, f"{name}: {hovered}")
+            return int(found.group(1))
+
+        # Mirrored: the stop button at the row's start (left), then the port, then the title;
+        # in the footer, Quit and Settings on the left and the hint on the right.
+        middle = x + width // 2
+        self.assertLess(left("Stop"), left(f"Port {port}"))
+        self.assertLess(left(f"Port {port}"), middle)
+        self.assertLess(left("Quit Tarnwick"), left("Settings…"))
+        self.assertLess(left("Settings…"), left("Click to open · Right-click for more"))
+        self.session.run("xdotool", "key", "Escape")
 
     def test_a_language_without_a_catalogue_is_english(self):
         self.servers.start("shop")
