@@ -658,6 +658,8 @@ def catalogue(language):
     import xml.etree.ElementTree as ElementTree
     path = os.path.join(HERE, "..", "..", "translations", f"tarnwick_{language}.ts")
     entries = []
+    if not os.path.exists(path):
+        return entries
     for context in ElementTree.parse(path).getroot().iter("context"):
         for message in context.findall("message"):
             translation = message.find("translation")
@@ -704,7 +706,7 @@ class Languages(TrayTest):
 
     def walk_through(self, language, scale):
         """Opens what a user sees, in order, and returns every text it showed."""
-        tr = {(c, e): forms[0] for c, e, forms in catalogue(language)} if language != "en" else {}
+        tr = {(c, e): forms[0] for c, e, forms in catalogue(language)}
 
         def t(context, english):
             return tr.get((context, english), english)
@@ -712,6 +714,13 @@ class Languages(TrayTest):
         tag = f"{language}-{scale}x"
         env = {"LANGUAGE": language, "QT_SCALE_FACTOR": str(scale)}
         app = self.start_app(seen_welcome=False, others_hidden=True, env=env)
+        try:
+            return self.walk(app, t, tag, scale)
+        finally:  # one copy at a time: the next one would only show this one's panel
+            app.quit()
+            self.apps.remove(app)
+
+    def walk(self, app, t, tag, scale):
         texts = []
         title = t("WelcomeView", "Welcome to Tarnwick")
         wait_for("the welcome window", lambda: self.session.window(app.pid, title))
@@ -737,7 +746,8 @@ class Languages(TrayTest):
             texts += shown_texts(hovered)
             time.sleep(0.3)
             self.session.screenshot(f"language-panel-hovered-{tag}.png")
-            menu = self.session.accessible(app.pid, during="xdotool click 3")
+            menu = self.session.accessible(
+                app.pid, during=f"xdotool mousemove --sync {x + 60} {y + height // 2} click 3")
             items = re.findall(r"menu item '([^']*)'", menu)
             self.assertIn(t("ServerRowMenu", "Open in Browser"), items, menu)
             texts += shown_texts(menu)
@@ -758,8 +768,6 @@ class Languages(TrayTest):
         time.sleep(0.3)
         texts += shown_texts(self.session.accessible(app.pid))
         self.session.screenshot(f"language-settings-{tag}.png")
-        app.quit()
-        self.apps.remove(app)
         return texts
 
     def test_german_and_french_show_no_english_of_the_catalogue(self):

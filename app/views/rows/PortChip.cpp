@@ -51,6 +51,8 @@ void PortChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     focusRing().paint(painter, QRectF(rect()), height() / 2.0, palette());
     painter.setPen(isMain_ ? Tint::accentText(palette()) : Tint::secondary(palette()));
+    // ":3000" reads left to right in every language; right to left it would be "3000:".
+    painter.setLayoutDirection(Qt::LeftToRight);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
