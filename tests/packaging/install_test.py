@@ -120,7 +120,7 @@ class Installed(unittest.TestCase):
         keys = dict(line.split("=", 1) for line in entry.splitlines() if "=" in line)
         root = ElementTree.parse(self.path(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()
         lang = "{http://www.w3.org/XML/1998/namespace}lang"
-        english = [e for e in root.find("description") if e.get(lang) is None]
+        english = [e for e in root.iter("p") if e.get(lang) is None]
         english_items = [e for e in root.iter("li") if e.get(lang) is None]
         for language in ["de", "fr"]:
             with self.subTest(language=language):
@@ -130,7 +130,7 @@ class Installed(unittest.TestCase):
                 summaries = [e.text for e in root.findall("summary") if e.get(lang) == language]
                 self.assertEqual(len(summaries), 1)
                 # Every paragraph and list item of the description, in this language too.
-                self.assertEqual(len([e for e in root.find("description") if e.get(lang) == language]),
+                self.assertEqual(len([e for e in root.iter("p") if e.get(lang) == language]),
                                  len(english))
                 self.assertEqual(len([e for e in root.iter("li") if e.get(lang) == language]),
                                  len(english_items))
