@@ -746,8 +746,8 @@ class Languages(TrayTest):
             texts += shown_texts(hovered)
             time.sleep(0.3)
             self.session.screenshot(f"language-panel-hovered-{tag}.png")
-            menu = self.session.accessible(
-                app.pid, during=f"xdotool mousemove --sync {x + 60} {y + height // 2} click 3")
+            # Its one row is selected: the keyboard opens that row's menu.
+            menu = self.session.accessible(app.pid, during="xdotool key shift+F10")
             items = re.findall(r"menu item '([^']*)'", menu)
             self.assertIn(t("ServerRowMenu", "Open in Browser"), items, menu)
             texts += shown_texts(menu)
@@ -756,13 +756,12 @@ class Languages(TrayTest):
         self.session.run("xdotool", "key", "Escape")
         wait_for("the popup to close", lambda: not self.session.popup(app.pid, scale=scale))
 
-        tray = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}")
-        self.assertEqual(re.findall(r"menu item '([^']*)'", tray),
+        tray = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                       press=t("TrayMenu", "Settings…"))
+        self.assertEqual(re.findall(r"^\s*menu item '([^']*)'", tray, re.M),
                          [t("TrayMenu", "Welcome Guide…"), t("TrayMenu", "Settings…"),
                           t("TrayMenu", "Quit Tarnwick")])
         texts += shown_texts(tray)
-        self.session.screenshot(f"language-tray-menu-{tag}.png")
-        self.session.accessible(app.pid, press=t("TrayMenu", "Settings…"))
         settings_title = t("SettingsView", "Tarnwick Settings")
         wait_for("the settings window", lambda: self.session.window(app.pid, settings_title))
         time.sleep(0.3)
