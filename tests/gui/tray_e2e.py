@@ -695,7 +695,9 @@ class Languages(TrayTest):
         for _, english, forms in catalogue(language):
             if english in forms:
                 continue  # the same in both ("Version", "Port %1")
-            patterns.append(re.compile(re.sub(r"%(?:L?\d|n)", ".+", re.escape(english))))
+            # A count stands for a number ("%L1m" is "5m"), any other argument for any text.
+            pattern = re.sub(r"%(?:L\d|n)", r"[\\d.,\\s]+", re.escape(english))
+            patterns.append(re.compile(re.sub(r"%\d", ".+", pattern)))
         found = set()
         for text in texts:
             # A row's name is its parts joined: "shop, port 3000, server".
@@ -756,8 +758,15 @@ class Languages(TrayTest):
         self.session.run("xdotool", "key", "Escape")
         wait_for("the popup to close", lambda: not self.session.popup(app.pid, scale=scale))
 
-        tray = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
-                                       press=t("TrayMenu", "Settings…"))
+        def tray_menu():
+            time.sleep(0.5)  # the panel's popup gone first
+            return self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                           press=t("TrayMenu", "Settings…"))
+
+        tray = tray_menu()
+        if "pressed menu item" not in tray:  # a click the tray took for the closing popup's
+            self.session.run("xdotool", "key", "Escape")
+            tray = tray_menu()
         self.assertEqual(re.findall(r"^\s*menu item '([^']*)'", tray, re.M),
                          [t("TrayMenu", "Welcome Guide…"), t("TrayMenu", "Settings…"),
                           t("TrayMenu", "Quit Tarnwick")])
