@@ -94,7 +94,9 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
     const auto existing = readEntry(path);
     if (QFileInfo::exists(path) && (!existing || !isOurs(*existing))) {
         if (!enabled) return std::nullopt; // not ours: there is nothing of ours to remove
-        return QStringLiteral("%1 is in the way and was left as it is.").arg(path);
+        return QCoreApplication::translate("LaunchAtLogin",
+                                           "%1 is in the way and was left as it is.")
+            .arg(path);
     }
     if (!enabled) {
         QFile file(path);
@@ -112,7 +114,7 @@ std::optional<QString> LaunchAtLogin::set(bool enabled) {
                                      "%3=true\n")
                           .arg(execArgument(program()), appID(), QString::fromUtf8(marker));
     if (!AtomicFile::replace(QFile::encodeName(path).toStdString(), text.toUtf8().toStdString()))
-        return QStringLiteral("%1 could not be written.").arg(path);
+        return QCoreApplication::translate("LaunchAtLogin", "%1 could not be written.").arg(path);
     return std::nullopt;
 }
 

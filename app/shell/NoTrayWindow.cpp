@@ -14,7 +14,7 @@ NoTrayWindow::NoTrayWindow(QWidget* parent) : QWidget(parent), layout_(new QVBox
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->setSizeConstraint(QLayout::SetFixedSize);
-    auto* line = new QLabel(QString::fromUtf8(notice), this);
+    auto* line = new QLabel(tr(notice), this);
     line->setWordWrap(true);
     line->setFont(Fonts::sized(12));
     line->setContentsMargins(14, 10, 14, 6);

@@ -12,8 +12,8 @@ namespace tarnwick {
 class NoTrayWindow final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* notice =
-        "Your desktop shows no system tray. On GNOME, turn on the AppIndicator extension.";
+    static constexpr const char* notice = QT_TR_NOOP(
+        "Your desktop shows no system tray. On GNOME, turn on the AppIndicator extension.");
 
     explicit NoTrayWindow(QWidget* parent = nullptr);
 

@@ -74,10 +74,9 @@ void StatusItem::show(const TrayIconImage& image, int count) {
     const auto name = image.symbolicName();
     iconName_ = !name.isEmpty() && QIcon::hasThemeIcon(name) ? name : QString();
     tray_.setIcon(image.icon(iconName_));
-    auto text = QString::fromUtf8(tooltip);
+    auto text = tr(tooltip);
     if (image.count && *image.count > 0)
-        text += QStringLiteral("\n") +
-                (count == 1 ? QStringLiteral("1 server") : QStringLiteral("%1 servers").arg(count));
+        text += QStringLiteral("\n") + tr("%n servers", nullptr, count);
     tray_.setToolTip(text);
     if (!tray_.isVisible()) tray_.show();
 }

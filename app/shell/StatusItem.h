@@ -17,7 +17,7 @@ namespace tarnwick {
 class StatusItem final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* tooltip = "Tarnwick — your local servers";
+    static constexpr const char* tooltip = QT_TR_NOOP("Tarnwick — your local servers");
 
     StatusItem(std::function<std::vector<MenuEntry<TrayAction>>()> entries,
                std::function<void(TrayAction)> run, QObject* parent = nullptr);

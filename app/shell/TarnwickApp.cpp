@@ -5,6 +5,7 @@
 #include "AppIcon.h"
 #include "FocusRingStyle.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 #include "tarnwick/BuildInfo.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int TarnwickApp::main(int argc, char** argv) {
     // The platform is chosen once the application exists; the browser, the file manager and a
     // relaunched copy get the environment the user gave Tarnwick.
     if (choseX11) qunsetenv("QT_QPA_PLATFORM");
+    Translations::install(application);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationVersion(QString::fromStdString(BuildInfo::text()));
     QApplication::setDesktopFileName(QString::fromUtf8(

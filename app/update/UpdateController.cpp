@@ -127,13 +127,14 @@ void UpdateController::check(bool userInitiated) {
     setPhase(Phase::Checking);
     userInitiated_ = userInitiated;
     if (!isAllowed(configuration_.feedUrl))
-        return fail("The update feed is not at a secure address.");
+        return fail(tr("The update feed is not at a secure address.").toStdString());
     fetch(configuration_.feedUrl, maximumFeed, [this](std::optional<QByteArray> feed) {
-        if (!feed) return fail("The update server could not be reached.");
+        if (!feed) return fail(tr("The update server could not be reached.").toStdString());
         QUrl signatureUrl = configuration_.feedUrl;
         signatureUrl.setPath(signatureUrl.path() + ".sig");
         fetch(signatureUrl, 4096, [this, feed = *feed](std::optional<QByteArray> signature) {
-            if (!signature) return fail("The update server could not be reached.");
+            if (!signature)
+                return fail(tr("The update server could not be reached.").toStdString());
             evaluate(feed, *signature);
         });
     });
@@ -165,17 +166,18 @@ void UpdateController::evaluate(const QByteArray& feed, const QByteArray& signat
     if (!Ed25519::verify(
             configuration_.publicKey, feedBytes,
             std::string_view(signature.constData(), static_cast<std::size_t>(signature.size()))))
-        return fail("The update feed failed its signature check.");
+        return fail(tr("The update feed failed its signature check.").toStdString());
     const auto item = UpdateItem::parse(feedBytes);
-    if (!item) return fail("The update feed could not be read.");
+    if (!item) return fail(tr("The update feed could not be read.").toStdString());
     const auto newer =
         UpdateVersion::compare(item->version, configuration_.currentVersion).value_or(0) > 0;
     const bool skipped = !userInitiated_ && skippedVersion() == item->version;
     if (!newer || skipped) {
         if (userInitiated_)
-            presenter_->showMessage("You’re up to date.", "Tarnwick " +
-                                                              configuration_.currentVersion +
-                                                              " is the newest version available.");
+            presenter_->showMessage(tr("You’re up to date.").toStdString(),
+                                    tr("Tarnwick %1 is the newest version available.")
+                                        .arg(QString::fromStdString(configuration_.currentVersion))
+                                        .toStdString());
         return finish();
     }
     if (userInitiated_) {
@@ -210,23 +212,25 @@ void UpdateController::install(const UpdateItem& item) {
     setPhase(Phase::Installing);
     userInitiated_ = true; // the user is waiting for this one
     const QUrl url(QString::fromStdString(item.url));
-    if (!url.isValid() || !isAllowed(url)) return fail("The update is not at a secure address.");
+    if (!url.isValid() || !isAllowed(url))
+        return fail(tr("The update is not at a secure address.").toStdString());
     fetch(url, maximumDownload, [this, item, url](std::optional<QByteArray> download) {
-        if (!download) return fail("The update could not be downloaded.");
+        if (!download) return fail(tr("The update could not be downloaded.").toStdString());
         if (!Ed25519::verify(
                 configuration_.publicKey,
                 std::string_view(download->constData(), static_cast<std::size_t>(download->size())),
                 item.signature))
-            return fail("The downloaded update failed its signature check.");
+            return fail(tr("The downloaded update failed its signature check.").toStdString());
         const auto directory =
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/updates";
         QDir().mkpath(directory);
         QSaveFile file(directory + "/" + fileNameOf(url));
         if (!file.open(QIODevice::WriteOnly) || file.write(*download) != download->size() ||
             !file.commit())
-            return fail("The update could not be saved.");
+            return fail(tr("The update could not be saved.").toStdString());
         const auto handed = hooks_.handOver(file.fileName());
-        if (handed == HandOver::Failed) return fail("The update could not be opened.");
+        if (handed == HandOver::Failed)
+            return fail(tr("The update could not be opened.").toStdString());
         finish();
         if (handed == HandOver::Replaced)
             presenter_->offerRelaunch(item.version, [self = QPointer(this)](bool relaunch) {
@@ -236,7 +240,7 @@ void UpdateController::install(const UpdateItem& item) {
 }
 
 void UpdateController::fail(const std::string& sentence) {
-    if (userInitiated_) presenter_->showMessage("Update failed", sentence);
+    if (userInitiated_) presenter_->showMessage(tr("Update failed").toStdString(), sentence);
     finish();
 }
 

@@ -1,5 +1,6 @@
 #include "UpdateWindow.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,22 +17,25 @@ void UpdateWindow::showUpdate(const UpdateItem& update, const std::string& curre
     if (window_) window_->close();
     auto* dialog = new QDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Software Update"));
+    dialog->setWindowTitle(QCoreApplication::translate("UpdateWindow", "Software Update"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QStringLiteral("A new version of Tarnwick is available!")));
     layout->addWidget(new QLabel(
-        QStringLiteral("Tarnwick %1 is now available — you have %2.")
+        QCoreApplication::translate("UpdateWindow", "A new version of Tarnwick is available!")));
+    layout->addWidget(new QLabel(
+        QCoreApplication::translate("UpdateWindow", "Tarnwick %1 is now available — you have %2.")
             .arg(QString::fromStdString(update.version), QString::fromStdString(currentVersion))));
     auto* notes = new QTextBrowser;
     notes->setPlainText(QString::fromStdString(update.notes));
     layout->addWidget(notes);
     auto* buttons = new QDialogButtonBox;
     auto* skip =
-        buttons->addButton(QStringLiteral("Skip This Version"), QDialogButtonBox::RejectRole);
-    auto* later =
-        buttons->addButton(QStringLiteral("Remind Me Later"), QDialogButtonBox::RejectRole);
+        buttons->addButton(QCoreApplication::translate("UpdateWindow", "Skip This Version"),
+                           QDialogButtonBox::RejectRole);
+    auto* later = buttons->addButton(QCoreApplication::translate("UpdateWindow", "Remind Me Later"),
+                                     QDialogButtonBox::RejectRole);
     auto* install =
-        buttons->addButton(QStringLiteral("Install Update"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QCoreApplication::translate("UpdateWindow", "Install Update"),
+                           QDialogButtonBox::AcceptRole);
     install->setDefault(true);
     layout->addWidget(buttons);
 
@@ -69,11 +73,14 @@ void UpdateWindow::showMessage(const std::string& title, const std::string& text
 
 void UpdateWindow::offerRelaunch(const std::string& version, std::function<void(bool)> answer) {
     auto* box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Software Update"),
-        QStringLiteral("Tarnwick %1 is installed.").arg(QString::fromStdString(version)));
-    box->setInformativeText(QStringLiteral("Relaunch Tarnwick now to start using it."));
-    auto* relaunch = box->addButton(QStringLiteral("Relaunch"), QMessageBox::AcceptRole);
-    box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        QMessageBox::Information, QCoreApplication::translate("UpdateWindow", "Software Update"),
+        QCoreApplication::translate("UpdateWindow", "Tarnwick %1 is installed.")
+            .arg(QString::fromStdString(version)));
+    box->setInformativeText(
+        QCoreApplication::translate("UpdateWindow", "Relaunch Tarnwick now to start using it."));
+    auto* relaunch = box->addButton(QCoreApplication::translate("UpdateWindow", "Relaunch"),
+                                    QMessageBox::AcceptRole);
+    box->addButton(QCoreApplication::translate("UpdateWindow", "Later"), QMessageBox::RejectRole);
     box->setDefaultButton(relaunch);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // However the box ends, the answer comes once: only the Relaunch button is a yes.

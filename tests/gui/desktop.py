@@ -151,9 +151,11 @@ class TrayApp:
     that is not one of the test's own is hidden, so the panel lists what the test started
     whatever else runs on the machine."""
 
-    def __init__(self, session, home, own_ports, seen_welcome=True, env=None, log=None):
+    def __init__(self, session, home, own_ports, seen_welcome=True, env=None, log=None, args=(),
+                 others_hidden=False):
         self.session = session
-        self.env = dict(session.env, HOME=home)
+        # English unless a test asks for a language, whatever the machine's own.
+        self.env = dict(session.env, HOME=home, LANGUAGE="en")
         for name, value in (env or {}).items():  # None removes a variable
             if value is None:
                 self.env.pop(name, None)
@@ -162,13 +164,14 @@ class TrayApp:
         config = self.env["XDG_CONFIG_HOME"]
         os.makedirs(os.path.join(config, "tarnwick"), exist_ok=True)
         self.defaults = os.path.join(config, "tarnwick", "defaults.json")
-        if seen_welcome:
+        if seen_welcome or others_hidden:
             hidden = sorted(p for p in listening_ports() if p not in own_ports)
             with open(self.defaults, "w") as f:
-                json.dump({"hasSeenWelcome": True, "hiddenPorts": hidden}, f)
+                json.dump({"hasSeenWelcome": seen_welcome, "hiddenPorts": hidden}, f)
         self.log = open(os.path.join(ARTIFACTS, log or f"tarnwick-tray-{session.host}.log"), "a")
         self.started = time.time()
-        self.process = subprocess.Popen([TRAY], env=self.env, stdout=self.log, stderr=self.log)
+        self.process = subprocess.Popen([TRAY, *args], env=self.env, stdout=self.log,
+                                        stderr=self.log)
         self.pid = self.process.pid
 
     def wait_for_icon(self):

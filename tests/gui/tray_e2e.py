@@ -685,6 +685,181 @@ class FirstRun(TrayTest):
                              for w in self.session.visible_windows(again.pid)))
 
 
+def catalogue(language):
+    """(context, English, translation) for every entry of the tray's catalogue of language,
+    the translation without its accelerator's "&" (as screen readers and windows show it)."""
+    import xml.etree.ElementTree as ElementTree
+    path = os.path.join(HERE, "..", "..", "translations", f"tarnwick_{language}.ts")
+    entries = []
+    if not os.path.exists(path):
+        return entries
+    for context in ElementTree.parse(path).getroot().iter("context"):
+        for message in context.findall("message"):
+            translation = message.find("translation")
+            forms = [f.text for f in translation.findall("numerusform")] or [translation.text]
+            entries.append((context.findtext("name").split("::")[-1], message.findtext("source"),
+                            [re.sub(r"&(?=\S)", "", form or "") for form in forms]))
+    return entries
+
+
+def shown_texts(tree):
+    """Every name, description and text in a11y.py's print of an accessible tree."""
+    import ast
+    texts = []
+    for line in tree.splitlines():
+        for literal in re.findall(r"(?<![\w])('(?:[^'\\]|\\.)*'|\"(?:[^\"\\]|\\.)*\")", line):
+            try:
+                texts.append(ast.literal_eval(literal))
+            except (ValueError, SyntaxError):
+                pass
+        texts += re.findall(r" \[(.*?)\] \{", line)
+    return [t for t in texts if t]
+
+
+class Languages(TrayTest):
+    """The tray in German and French, at scale 1 and 2, read through AT-SPI: the panel with its
+    rows (hovered too), a row's menu, the tray menu, Settings and Welcome show none of the
+    catalogue's English; under a language without a catalogue, the English of always."""
+    HOST = "trayer"
+
+    def english_left(self, texts, language):
+        """The texts that are a catalogue entry's English where its translation differs."""
+        patterns = []
+        for _, english, forms in catalogue(language):
+            if english in forms:
+                continue  # the same in both ("Version", "Port %1")
+            # A count stands for a number ("%L1m" is "5m"), any other argument for any text.
+            pattern = re.sub(r"%(?:L\d|n)", r"[\\d.,\\s]+", re.escape(english))
+            patterns.append(re.compile(re.sub(r"%\d", ".+", pattern)))
+        found = set()
+        for text in texts:
+            # A row's name is its parts joined: "shop, port 3000, server".
+            for part in {text, *text.split(", ")}:
+                if any(p.fullmatch(part) for p in patterns):
+                    found.add(part)
+        return sorted(found)
+
+    def walk_through(self, language, scale):
+        """Opens what a user sees, in order, and returns every text it showed."""
+        tr = {(c, e): forms[0] for c, e, forms in catalogue(language)}
+
+        def t(context, english):
+            return tr.get((context, english), english)
+
+        tag = f"{language}-{scale}x"
+        env = {"LANGUAGE": language, "QT_SCALE_FACTOR": str(scale)}
+        app = self.start_app(seen_welcome=False, others_hidden=True, env=env)
+        try:
+            return self.walk(app, t, tag, scale)
+        finally:  # one copy at a time: the next one would only show this one's panel
+            app.quit()
+            self.apps.remove(app)
+
+    def walk(self, app, t, tag, scale):
+        texts = []
+        title = t("WelcomeView", "Welcome to Tarnwick")
+        wait_for("the welcome window", lambda: self.session.window(app.pid, title))
+        time.sleep(0.3)
+        texts += shown_texts(self.session.accessible(app.pid))
+        self.session.screenshot(f"language-welcome-{tag}.png")
+        self.session.accessible(app.pid, press=t("WelcomeView", "Get Started"))
+        wait_for("the welcome window to close", lambda: not self.session.window(app.pid, title))
+
+        app.wait_for_icon()
+        tree = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh left {app.pid}")
+        wait_for("the popup", lambda: self.session.popup(app.pid, scale=scale))
+        row = re.search(r"list item 'shop,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                        tree)
+        self.assertIsNotNone(row, tree)
+        texts += shown_texts(tree)
+        time.sleep(0.5)  # the panel's grow animation
+        self.session.screenshot(f"language-panel-{tag}.png")
+        if scale == 1:  # where the pointer goes, in the tree's own coordinates
+            x, y, width, height = map(int, row.groups())
+            hovered = self.session.accessible(
+                app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
+            texts += shown_texts(hovered)
+            time.sleep(0.3)
+            self.session.screenshot(f"language-panel-hovered-{tag}.png")
+            # Its one row is selected: the keyboard opens that row's menu.
+            menu = self.session.accessible(app.pid, during="xdotool key shift+F10")
+            items = re.findall(r"menu item '([^']*)'", menu)
+            self.assertIn(t("ServerRowMenu", "Open in Browser"), items, menu)
+            texts += shown_texts(menu)
+            self.session.screenshot(f"language-row-menu-{tag}.png")
+            self.session.run("xdotool", "key", "Escape")
+        self.session.run("xdotool", "key", "Escape")
+        wait_for("the popup to close", lambda: not self.session.popup(app.pid, scale=scale))
+
+        def tray_menu():
+            time.sleep(0.5)  # the panel's popup gone first
+            return self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh right {app.pid}",
+                                           press=t("TrayMenu", "Settings…"))
+
+        tray = tray_menu()
+        if "pressed menu item" not in tray:  # a click the tray took for the closing popup's
+            self.session.run("xdotool", "key", "Escape")
+            tray = tray_menu()
+        self.assertEqual(re.findall(r"^\s*menu item '([^']*)'", tray, re.M),
+                         [t("TrayMenu", "Welcome Guide…"), t("TrayMenu", "Settings…"),
+                          t("TrayMenu", "Quit Tarnwick")])
+        texts += shown_texts(tray)
+        settings_title = t("SettingsView", "Tarnwick Settings")
+        wait_for("the settings window", lambda: self.session.window(app.pid, settings_title))
+        time.sleep(0.3)
+        texts += shown_texts(self.session.accessible(app.pid))
+        self.session.screenshot(f"language-settings-{tag}.png")
+        return texts
+
+    def test_german_and_french_show_no_english_of_the_catalogue(self):
+        self.servers.start("shop")
+        for language in ("de", "fr"):
+            for scale in (1, 2):
+                with self.subTest(language=language, scale=scale):
+                    texts = self.walk_through(language, scale)
+                    self.assertEqual(self.english_left(texts, language), [])
+                    # Its own words are there: the footer, a row's kind and port.
+                    translated = {forms[0] for _, _, forms in catalogue(language)}
+                    self.assertGreater(len(translated & set(texts)), 20, texts)
+
+    def test_right_to_left_mirrors_the_panel(self):
+        _, port = self.servers.start("shop")
+        app = self.start_app(args=["-reverse"])
+        app.wait_for_icon()
+        tree = self.open_panel(app)
+        row = re.search(r"list item 'shop,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
+                        tree)
+        self.assertIsNotNone(row, tree)
+        x, y, width, height = map(int, row.groups())
+        hovered = self.session.accessible(
+            app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
+        time.sleep(0.3)
+        self.session.screenshot("panel-right-to-left.png")
+
+        def left(name):
+            found = re.search(rf"'{re.escape(name)}' (?:\[[^]]*\] )?\{{[^}}]*\}}[^@\n]*@(\d+),", hovered)
+            self.assertIsNotNone(found, f"{name}: {hovered}")
+            return int(found.group(1))
+
+        # Mirrored: the stop button at the row's start (left), then the port, then the title;
+        # in the footer, Quit and Settings on the left and the hint on the right.
+        middle = x + width // 2
+        self.assertLess(left("Stop"), left(f"Port {port}"))
+        self.assertLess(left(f"Port {port}"), middle)
+        self.assertLess(left("Quit Tarnwick"), left("Settings…"))
+        self.assertLess(left("Settings…"), left("Click to open · Right-click for more"))
+        self.session.run("xdotool", "key", "Escape")
+
+    def test_a_language_without_a_catalogue_is_english(self):
+        self.servers.start("shop")
+        texts = self.walk_through("ja", 1)
+        for english in ("Welcome to Tarnwick", "Quit Tarnwick", "Settings…", "Tarnwick Settings",
+                        "Show the number of servers in the system tray", "Open in Browser"):
+            self.assertIn(english, texts)
+        german = {forms[0] for _, english, forms in catalogue("de") if english not in forms}
+        self.assertEqual(sorted(german & set(texts)), [])
+
+
 class Screenshot(TrayTest):
     """The picture of the open panel in the README: three real servers of the test on fixed
     ports under a full-width tray bar, cropped to the panel, the same pixels every time."""

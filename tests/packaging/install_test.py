@@ -138,6 +138,26 @@ class Installed(unittest.TestCase):
         self.assertEqual(root.findtext("project_license"), "MIT")
         self.assertIsNone(root.find("url"))  # no web site yet
 
+    def test_desktop_entry_and_metainfo_speak_the_tray_languages(self):
+        entry = self.read(f"share/applications/{APP_ID}.desktop")
+        keys = dict(line.split("=", 1) for line in entry.splitlines() if "=" in line)
+        root = ElementTree.parse(self.path(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()
+        lang = "{http://www.w3.org/XML/1998/namespace}lang"
+        english = [e for e in root.iter("p") if e.get(lang) is None]
+        english_items = [e for e in root.iter("li") if e.get(lang) is None]
+        for language in ["de", "fr"]:
+            with self.subTest(language=language):
+                for key in ["Name", "GenericName", "Comment", "Keywords"]:
+                    self.assertTrue(keys.get(f"{key}[{language}]"), f"{key}[{language}]")
+                self.assertNotEqual(keys[f"Comment[{language}]"], keys["Comment"])
+                summaries = [e.text for e in root.findall("summary") if e.get(lang) == language]
+                self.assertEqual(len(summaries), 1)
+                # Every paragraph and list item of the description, in this language too.
+                self.assertEqual(len([e for e in root.iter("p") if e.get(lang) == language]),
+                                 len(english))
+                self.assertEqual(len([e for e in root.iter("li") if e.get(lang) == language]),
+                                 len(english_items))
+
     def test_manual_pages_format_without_warnings_and_cover_the_command_line(self):
         for page in ["tarnwick.1", "tarnwick-tray.1"]:
             result = run("man", "--warnings", "-l", self.path(f"share/man/man1/{page}"),

@@ -22,7 +22,7 @@ OverlayScrollBar::OverlayScrollBar(QAbstractScrollArea* area)
     // On the viewport, over the content, where screen readers list it with the content: a
     // scroll area tells them only of its own bars.
     : QScrollBar(Qt::Vertical, area->viewport()), area_(area), source_(area->verticalScrollBar()) {
-    setAccessibleName(QStringLiteral("Scroll"));
+    setAccessibleName(tr("Scroll"));
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -59,7 +59,9 @@ void OverlayScrollBar::follow() {
 void OverlayScrollBar::place() {
     if (!area_) return;
     const auto view = area_->viewport()->rect();
-    setGeometry(view.right() + 1 - thickness, view.top(), thickness, view.height());
+    // Along the edge the text ends at: the left one, right to left.
+    const int x = isRightToLeft() ? view.left() : view.right() + 1 - thickness;
+    setGeometry(x, view.top(), thickness, view.height());
     raise(); // over the content, which the area may be given after this
 }
 

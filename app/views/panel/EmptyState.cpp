@@ -19,13 +19,12 @@ EmptyState::EmptyState(QWidget* parent) : QWidget(parent) {
         this);
     layout->addWidget(door, 0, Qt::AlignHCenter);
 
-    auto* title = new QLabel(QStringLiteral("No local servers running"), this);
+    auto* title = new QLabel(tr("No local servers running"), this);
     title->setFont(Fonts::sized(13, QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
-    auto* hint =
-        new QLabel(QStringLiteral("Start one, like npm run dev, and it shows up here."), this);
+    auto* hint = new QLabel(tr("Start one, like npm run dev, and it shows up here."), this);
     hint->setFont(Fonts::sized(11.5));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);

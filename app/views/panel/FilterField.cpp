@@ -9,8 +9,8 @@
 namespace tarnwick {
 
 FilterField::FilterField(QWidget* parent) : QLineEdit(parent) {
-    setPlaceholderText(QStringLiteral("Filter by name, command or port"));
-    setAccessibleName(QStringLiteral("Filter servers"));
+    setPlaceholderText(tr("Filter by name, command or port"));
+    setAccessibleName(tr("Filter servers"));
     setClearButtonEnabled(true);
     setFont(Fonts::sized(12));
     setFrame(false);

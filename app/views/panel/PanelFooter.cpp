@@ -16,16 +16,15 @@ PanelFooter::PanelFooter(std::function<void()> onSettings, std::function<void()>
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(8);
-    hint_ = new QLabel(QStringLiteral("Click to open · Right-click for more"), this);
+    hint_ = new QLabel(tr("Click to open · Right-click for more"), this);
     hint_->setFont(Fonts::sized(11));
     layout->addWidget(hint_);
     layout->addStretch(1);
     const auto secondary = [this] { return Tint::secondary(palette()); };
-    settings_ = new SymbolButton(QStringLiteral("gearshape"), 14, 22, secondary,
-                                 QStringLiteral("Settings…"), this);
+    settings_ =
+        new SymbolButton(QStringLiteral("gearshape"), 14, 22, secondary, tr("Settings…"), this);
     connect(settings_, &QAbstractButton::clicked, this, [onSettings] { onSettings(); });
-    quit_ = new SymbolButton(QStringLiteral("power"), 14, 22, secondary,
-                             QStringLiteral("Quit Tarnwick"), this);
+    quit_ = new SymbolButton(QStringLiteral("power"), 14, 22, secondary, tr("Quit Tarnwick"), this);
     connect(quit_, &QAbstractButton::clicked, this, [onQuit] { onQuit(); });
     layout->addWidget(settings_);
     layout->addWidget(quit_);

@@ -122,7 +122,7 @@ PanelView::PanelView(PortStore& store, Preferences& prefs, std::function<void()>
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &PanelView::scheduleHoverSync);
 
-    appsHeader_ = new QLabel(QStringLiteral("Apps"), list_);
+    appsHeader_ = new QLabel(tr("Apps"), list_);
     appsHeader_->setFont(Fonts::sized(10.5, QFont::DemiBold));
     appsHeader_->setContentsMargins(8, 8, 8, 2);
     setSecondary(appsHeader_, Tint::secondary(palette()));
@@ -328,7 +328,7 @@ void PanelView::rebuild() {
     const bool filters = !filter_->text().isEmpty();
     empty_->setVisible(visible.empty());
     filterLine_->setVisible(!visible.empty() || filters);
-    noMatch_->setText(QStringLiteral("No servers match “%1”.").arg(filter_->text()));
+    noMatch_->setText(tr("No servers match “%1”.").arg(filter_->text()));
     noMatch_->setVisible(!visible.empty() && ordered.empty());
     scroll_->setVisible(!ordered.empty());
     for (auto* row : rows())

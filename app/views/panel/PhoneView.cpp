@@ -27,7 +27,7 @@ PhoneView::PhoneView(const std::string& title, const std::string& url, std::func
 
     if (auto image = QRCode::image(url)) {
         code_ = new QrView(std::move(*image), this);
-        code_->setAccessibleName(QStringLiteral("QR code"));
+        code_->setAccessibleName(tr("QR code"));
         layout->addWidget(code_, 0, Qt::AlignHCenter);
     }
 
@@ -39,8 +39,8 @@ PhoneView::PhoneView(const std::string& title, const std::string& url, std::func
     url_->setWordWrap(true);
     layout->addWidget(url_);
 
-    auto* instruction = new QLabel(QStringLiteral("Scan with your phone’s camera. It needs to be "
-                                                  "on the same Wi-Fi as this computer."),
+    auto* instruction = new QLabel(tr("Scan with your phone’s camera. It needs to be "
+                                      "on the same Wi-Fi as this computer."),
                                    this);
     instruction->setFont(Fonts::sized(11));
     instruction->setWordWrap(true);
@@ -50,7 +50,7 @@ PhoneView::PhoneView(const std::string& title, const std::string& url, std::func
     instruction->setPalette(palette);
     layout->addWidget(instruction);
 
-    done_ = new QPushButton(QStringLiteral("Done"), this);
+    done_ = new QPushButton(tr("Done"), this);
     done_->setFont(Fonts::sized(11));
     connect(done_, &QPushButton::clicked, this, [onDone] { onDone(); });
     layout->addWidget(done_, 0, Qt::AlignHCenter);

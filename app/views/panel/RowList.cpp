@@ -10,7 +10,7 @@ namespace tarnwick {
 
 RowList::RowList(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     setProperty(AccessibleRoles::property, QVariant::fromValue(QAccessible::List));
-    setAccessibleName(QStringLiteral("Servers"));
+    setAccessibleName(tr("Servers"));
     setAutoFillBackground(false);
     layout_->setContentsMargins(8, 8, 8, 8);
     layout_->setSpacing(2);

@@ -36,7 +36,7 @@ ContainerRow::ContainerRow(PortStore& store, const Container& container, const S
     textLayout->addWidget(details_);
     layout->addWidget(text, 1);
 
-    trailing_ = new RowTrailing(QStringLiteral("Stop Container"),
+    trailing_ = new RowTrailing(tr("Stop Container"),
                                 {[this] { copy(); },
                                  [this](std::uint16_t port) { store_.open(container_, port); },
                                  [this] { store_.stop(container_); }, [] {}},
@@ -67,7 +67,7 @@ void ContainerRow::hoverChanged() {
 
 void ContainerRow::render() {
     const auto c = content();
-    trailing_->show({c.showsCopy, QStringLiteral("Copy URL"), isCopied(), c.chips, c.stop}, false);
+    trailing_->show({c.showsCopy, tr("Copy URL"), isCopied(), c.chips, c.stop}, false);
     if (shown_ && *shown_ == c) return;
     icon_->setOpacity(c.iconOpacity);
     title_->setText(c.title);

@@ -12,30 +12,36 @@ std::vector<RowMenuEntry> menuOf(const Container& container,
                                  const ContainerRowContent::Facts& facts) {
     using E = RowMenuEntry;
     std::vector<E> menu;
-    menu.push_back(E::item(QStringLiteral("Open in Browser"), RowAction::Open));
+    menu.push_back(E::item(QCoreApplication::translate("ContainerRowMenu", "Open in Browser"),
+                           RowAction::Open));
     if (container.ports.size() >= 2) {
         std::vector<E> ports;
         for (const auto port : container.ports)
             ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
-        menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
+        menu.push_back(E::menu(QCoreApplication::translate("ContainerRowMenu", "Open Port"),
+                               std::move(ports)));
     }
-    auto copy = E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress);
+    auto copy = E::item(QCoreApplication::translate("ContainerRowMenu", "Copy URL"),
+                        RowAction::CopyAddress);
     copy.shortcut = QStringLiteral("Ctrl+C");
     menu.push_back(std::move(copy));
     if (facts.networkURL) {
-        menu.push_back(E::item(QStringLiteral("Copy Network URL"), RowAction::CopyText,
-                               std::nullopt, *facts.networkURL));
-        menu.push_back(E::item(QStringLiteral("Open on Your Phone…"), RowAction::ShowOnPhone,
-                               std::nullopt, *facts.networkURL));
+        menu.push_back(E::item(QCoreApplication::translate("ContainerRowMenu", "Copy Network URL"),
+                               RowAction::CopyText, std::nullopt, *facts.networkURL));
+        menu.push_back(
+            E::item(QCoreApplication::translate("ContainerRowMenu", "Open on Your Phone…"),
+                    RowAction::ShowOnPhone, std::nullopt, *facts.networkURL));
     }
-    menu.push_back(E::item(QStringLiteral("Copy Container Name"), RowAction::CopyText, std::nullopt,
-                           container.name));
+    menu.push_back(E::item(QCoreApplication::translate("ContainerRowMenu", "Copy Container Name"),
+                           RowAction::CopyText, std::nullopt, container.name));
     menu.push_back(E::separator());
     for (auto& entry : HideMenu::entries(container.ports))
         menu.push_back(std::move(entry));
     menu.push_back(E::separator());
-    menu.push_back(E::item(QStringLiteral("Restart Container"), RowAction::Restart));
-    auto stop = E::item(QStringLiteral("Stop Container"), RowAction::Stop);
+    menu.push_back(E::item(QCoreApplication::translate("ContainerRowMenu", "Restart Container"),
+                           RowAction::Restart));
+    auto stop =
+        E::item(QCoreApplication::translate("ContainerRowMenu", "Stop Container"), RowAction::Stop);
     stop.shortcut = QStringLiteral("Del");
     menu.push_back(std::move(stop));
     return menu;
@@ -62,7 +68,7 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     c.details = details.join(QStringLiteral(" · "));
     c.showsCopy = facts.isHovered && !facts.isBusy;
     c.chips = RowChips::of(container.ports, facts.isHovered, [](std::uint16_t port) {
-        return QStringLiteral("Opens http://localhost:%1").arg(port);
+        return QCoreApplication::translate("ContainerRow", "Opens http://localhost:%1").arg(port);
     });
     if (facts.isBusy)
         c.stop = StopControl::Spinner;
@@ -74,8 +80,9 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     if (!container.status.empty())
         c.tooltip += QStringLiteral(" — ") + QString::fromStdString(container.status);
     c.menu = menuOf(container, facts);
-    QStringList spoken{c.title, RowChips::spoken(container.ports), QStringLiteral("container")};
-    if (facts.isBusy) spoken << QStringLiteral("busy");
+    QStringList spoken{c.title, RowChips::spoken(container.ports),
+                       QCoreApplication::translate("ContainerRow", "container")};
+    if (facts.isBusy) spoken << QCoreApplication::translate("ContainerRow", "busy");
     // A state of the row, not a passing status: part of its name.
     if (!container.isCurrent)
         spoken << QCoreApplication::translate("ContainerRow", "as last listed");

@@ -6,13 +6,15 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
 
 namespace tarnwick {
 
 namespace {
 const QString dotText = QStringLiteral("·");
-const QString networkTip = QStringLiteral("Other devices on your network can open it");
+const char* const networkTip =
+    QT_TRANSLATE_NOOP("tarnwick::DetailsLine", "Other devices on your network can open it");
 } // namespace
 
 DetailsLine::DetailsLine(QWidget* parent) : QWidget(parent) {
@@ -66,6 +68,12 @@ DetailsLine::Layout DetailsLine::layoutFor(int width) const {
     }
     if (symbolWidth > 0 && x + symbolWidth <= width)
         layout.symbol = QRect(x, (height - symbolSize) / 2, symbolSize, symbolSize);
+    // Right to left, the line starts at the right edge.
+    if (isRightToLeft()) {
+        const QRect line(0, 0, width, height);
+        for (QRect* part : {&layout.lead, &layout.dot, &layout.uptime, &layout.symbol})
+            if (!part->isEmpty()) *part = QStyle::visualRect(Qt::RightToLeft, line, *part);
+    }
     return layout;
 }
 
@@ -108,7 +116,7 @@ bool DetailsLine::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto symbol = layoutFor(width()).symbol;
         if (!symbol.isEmpty() && symbol.adjusted(-3, -3, 3, 3).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), networkTip, this, symbol);
+            QToolTip::showText(help->globalPos(), tr(networkTip), this, symbol);
         else
             event->ignore(); // the row's own tooltip
         return true;

@@ -15,7 +15,7 @@ constexpr int verticalInset = 2;
 PortChip::PortChip(std::uint16_t port, bool isMain, QWidget* parent)
     : KeyboardButton(parent), port_(port), isMain_(isMain) {
     setText(QStringLiteral(":%1").arg(port));
-    setAccessibleName(QStringLiteral("Port %1").arg(port));
+    setAccessibleName(tr("Port %1").arg(port));
     setFont(Fonts::sized(11.5, QFont::DemiBold, true));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Reached along its row with the arrow keys, not with Tab.
@@ -28,7 +28,7 @@ void PortChip::setPort(std::uint16_t port, bool isMain, const QString& does) {
     port_ = port;
     isMain_ = isMain;
     setText(QStringLiteral(":%1").arg(port));
-    setAccessibleName(QStringLiteral("Port %1").arg(port));
+    setAccessibleName(tr("Port %1").arg(port));
     updateGeometry();
     update();
 }
@@ -51,6 +51,8 @@ void PortChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     focusRing().paint(painter, QRectF(rect()), height() / 2.0, palette());
     painter.setPen(isMain_ ? Tint::accentText(palette()) : Tint::secondary(palette()));
+    // ":3000" reads left to right in every language; right to left it would be "3000:".
+    painter.setLayoutDirection(Qt::LeftToRight);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -37,6 +37,12 @@ QStringList RowAccessible::actionNames() const {
     return names;
 }
 
+QString RowAccessible::localizedActionName(const QString& name) const {
+    for (const char* own : {openAction, stopAction, forceStopAction})
+        if (name == QLatin1String(own)) return QCoreApplication::translate("RowAccessible", own);
+    return QAccessibleWidget::localizedActionName(name);
+}
+
 QString RowAccessible::localizedActionDescription(const QString& name) const {
     if (name == QLatin1String(openAction)) return row()->toolTip();
     return QAccessibleWidget::localizedActionDescription(name);

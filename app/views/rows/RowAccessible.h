@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 
 namespace tarnwick {
 
@@ -11,14 +12,15 @@ class HoverRow;
 // and the menu itself.
 class RowAccessible final : public QAccessibleWidget {
 public:
-    static constexpr const char* openAction = "Open";
-    static constexpr const char* stopAction = "Stop";
-    static constexpr const char* forceStopAction = "Force Stop";
+    static constexpr const char* openAction = QT_TRANSLATE_NOOP("RowAccessible", "Open");
+    static constexpr const char* stopAction = QT_TRANSLATE_NOOP("RowAccessible", "Stop");
+    static constexpr const char* forceStopAction = QT_TRANSLATE_NOOP("RowAccessible", "Force Stop");
 
     explicit RowAccessible(HoverRow* row);
 
     QAccessible::State state() const override;
     QStringList actionNames() const override;
+    QString localizedActionName(const QString& name) const override;
     QString localizedActionDescription(const QString& name) const override;
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString& name) const override;

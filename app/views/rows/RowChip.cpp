@@ -1,5 +1,6 @@
 #include "RowChip.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -16,12 +17,13 @@ RowChips RowChips::of(const std::vector<std::uint16_t>& ports, bool isHovered,
 }
 
 QString RowChips::spoken(const std::vector<std::uint16_t>& ports) {
-    if (ports.empty()) return QStringLiteral("no ports");
-    if (ports.size() == 1) return QStringLiteral("port %1").arg(ports.front());
+    if (ports.empty()) return QCoreApplication::translate("RowChips", "no ports");
+    if (ports.size() == 1)
+        return QCoreApplication::translate("RowChips", "port %1").arg(ports.front());
     QStringList numbers;
     for (std::size_t i = 0; i + 1 < ports.size(); ++i)
         numbers << QString::number(ports[i]);
-    return QStringLiteral("ports %1 and %2")
+    return QCoreApplication::translate("RowChips", "ports %1 and %2")
         .arg(numbers.join(QStringLiteral(", ")))
         .arg(ports.back());
 }

@@ -28,21 +28,21 @@ RowTrailing::RowTrailing(const QString& stopLabel, Actions actions, QWidget* par
 
     copy_ = new SymbolButton(
         QStringLiteral("doc.on.doc"), 13, 16, [this] { return Tint::secondary(palette()); },
-        QStringLiteral("Copy URL"), this);
+        tr("Copy URL"), this);
     connect(copy_, &QAbstractButton::clicked, this, [this] { actions_.onCopy(); });
 
     overflow_ = new QLabel(this);
     overflow_->setFont(Fonts::sized(10.5, QFont::Medium));
 
     spinner_ = new Spinner(16, this);
-    spinner_->setAccessibleName(QStringLiteral("Stopping…"));
+    spinner_->setAccessibleName(tr("Stopping…"));
 
     stop_ = new SymbolButton(
         QStringLiteral("stop.circle.fill"), 16, 18, [this] { return Tint::red(palette()); },
         stopLabel, this);
     connect(stop_, &QAbstractButton::clicked, this, [this] { actions_.onStop(); });
 
-    forceStop_ = new QPushButton(QStringLiteral("Force Stop"), this);
+    forceStop_ = new QPushButton(tr("Force Stop"), this);
     forceStop_->setFont(Fonts::sized(11, QFont::Medium));
     // The controls are reached along their row with the arrow keys, not with Tab.
     for (QWidget* control : {static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_),
@@ -75,6 +75,8 @@ void RowTrailing::show(const State& state, bool fade) {
 
     overflow_->setVisible(state.chips.overflow > 0);
     overflow_->setText(QStringLiteral("+%1").arg(state.chips.overflow));
+    //: Said for “+2” after a row's port buttons: the ports that have no button.
+    overflow_->setAccessibleName(tr("%n more ports", nullptr, state.chips.overflow));
     QPalette overflowPalette = overflow_->palette();
     overflowPalette.setColor(QPalette::WindowText, Tint::secondary(palette()));
     overflow_->setPalette(overflowPalette);

@@ -52,7 +52,8 @@ ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
     layout->addWidget(text, 1);
 
     trailing_ = new RowTrailing(
-        QStringLiteral("Stop"),
+        //: The button that stops a server.
+        tr("Stop"),
         {[this] { copy(); }, [this](std::uint16_t port) { store_.open(server_, port); },
          [this] { store_.stop(server_); }, [this] { store_.forceStop(server_); }},
         this);

@@ -14,18 +14,47 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The core's uptime ("just now", "5m", "3h", "2d") in the user's language: the core has no
+// catalogue, so its short units are looked up here.
+QString uptimeText(const std::string& text) {
+    struct Unit {
+        char suffix;
+        const char* format;
+    };
+    static constexpr Unit units[] = {
+        //: An uptime in minutes, as short as it can be: “5m”.
+        {'m', QT_TRANSLATE_NOOP("ServerRow", "%L1m")},
+        //: An uptime in hours, as short as it can be: “3h”.
+        {'h', QT_TRANSLATE_NOOP("ServerRow", "%L1h")},
+        //: An uptime in days, as short as it can be: “2d”.
+        {'d', QT_TRANSLATE_NOOP("ServerRow", "%L1d")},
+    };
+    //: The uptime of a server started less than a minute ago.
+    if (text == "just now") return QCoreApplication::translate("ServerRow", "just now");
+    bool isNumber = false;
+    const auto number =
+        QString::fromStdString(text.substr(0, text.size() - 1)).toLongLong(&isNumber);
+    for (const auto& unit : units)
+        if (isNumber && !text.empty() && text.back() == unit.suffix)
+            return QCoreApplication::translate("ServerRow", unit.format).arg(number);
+    return qtext(text);
+}
+
 QString containerCount(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 container") : QStringLiteral("%1 containers").arg(count);
+    const auto n = static_cast<int>(count);
+    return QCoreApplication::translate("ServerRow", "%n containers", "", n);
 }
 
 QString kindWords(const Server& server) {
-    if (!server.containers.empty())
-        return QStringLiteral("container engine, ") + containerCount(server.containers.size());
-    if (server.kind.isDatabase()) return QStringLiteral("database");
-    if (server.kind.isSystem()) return QStringLiteral("system service");
+    if (const auto n = static_cast<int>(server.containers.size()); n > 0)
+        //: How a screen reader names the kind of an engine's row.
+        return QCoreApplication::translate("ServerRow", "container engine, %n containers", "", n);
+    if (server.kind.isDatabase()) return QCoreApplication::translate("ServerRow", "database");
+    if (server.kind.isSystem()) return QCoreApplication::translate("ServerRow", "system service");
     if (const auto* app = server.kind.app())
-        return app->isDevTool ? QStringLiteral("developer app") : QStringLiteral("app");
-    return QStringLiteral("server");
+        return app->isDevTool ? QCoreApplication::translate("ServerRow", "developer app")
+                              : QCoreApplication::translate("ServerRow", "app");
+    return QCoreApplication::translate("ServerRow", "server");
 }
 
 RowMenuEntry withShortcut(RowMenuEntry entry, const char* keys) {
@@ -37,49 +66,64 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
     using E = RowMenuEntry;
     std::vector<E> menu;
     if (!server.containers.empty()) {
-        menu.push_back(E::item(facts.isExpanded ? QStringLiteral("Hide Containers")
-                                                : QStringLiteral("Show Containers"),
-                               RowAction::Toggle));
+        menu.push_back(E::item(
+            facts.isExpanded ? QCoreApplication::translate("ServerRowMenu", "Hide Containers")
+                             : QCoreApplication::translate("ServerRowMenu", "Show Containers"),
+            RowAction::Toggle));
         menu.push_back(E::separator());
     }
     if (server.isWeb()) {
-        menu.push_back(E::item(QStringLiteral("Open in Browser"), RowAction::Open));
+        menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Open in Browser"),
+                               RowAction::Open));
         if (server.ports.size() >= 2) {
             std::vector<E> ports;
             for (const auto port : server.ports)
                 ports.push_back(E::item(QStringLiteral(":%1").arg(port), RowAction::Open, port));
-            menu.push_back(E::menu(QStringLiteral("Open Port"), std::move(ports)));
+            menu.push_back(E::menu(QCoreApplication::translate("ServerRowMenu", "Open Port"),
+                                   std::move(ports)));
         }
         menu.push_back(
-            withShortcut(E::item(QStringLiteral("Copy URL"), RowAction::CopyAddress), "Ctrl+C"));
+            withShortcut(E::item(QCoreApplication::translate("ServerRowMenu", "Copy URL"),
+                                 RowAction::CopyAddress),
+                         "Ctrl+C"));
     } else {
-        menu.push_back(withShortcut(E::item(QStringLiteral("Copy Address"), RowAction::CopyAddress),
-                                    "Ctrl+C"));
+        menu.push_back(
+            withShortcut(E::item(QCoreApplication::translate("ServerRowMenu", "Copy Address"),
+                                 RowAction::CopyAddress),
+                         "Ctrl+C"));
     }
     if (facts.networkURL) {
-        menu.push_back(E::item(server.isWeb() ? QStringLiteral("Copy Network URL")
-                                              : QStringLiteral("Copy Network Address"),
-                               RowAction::CopyText, std::nullopt, *facts.networkURL));
+        menu.push_back(E::item(
+            server.isWeb() ? QCoreApplication::translate("ServerRowMenu", "Copy Network URL")
+                           : QCoreApplication::translate("ServerRowMenu", "Copy Network Address"),
+            RowAction::CopyText, std::nullopt, *facts.networkURL));
         if (server.isWeb())
-            menu.push_back(E::item(QStringLiteral("Open on Your Phone…"), RowAction::ShowOnPhone,
-                                   std::nullopt, *facts.networkURL));
+            menu.push_back(
+                E::item(QCoreApplication::translate("ServerRowMenu", "Open on Your Phone…"),
+                        RowAction::ShowOnPhone, std::nullopt, *facts.networkURL));
     }
     if (server.projectPath)
-        menu.push_back(E::item(QStringLiteral("Show in Files"), RowAction::ShowInFiles));
-    menu.push_back(E::item(QStringLiteral("Copy Process ID (%1)").arg(server.pid),
-                           RowAction::CopyText, std::nullopt, std::to_string(server.pid)));
+        menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Show in Files"),
+                               RowAction::ShowInFiles));
+    menu.push_back(E::item(
+        QCoreApplication::translate("ServerRowMenu", "Copy Process ID (%1)").arg(server.pid),
+        RowAction::CopyText, std::nullopt, std::to_string(server.pid)));
     menu.push_back(E::separator());
     for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
         menu.push_back(std::move(entry));
     // For what keeps coming back on another port: a sync client, a chat app, an editor's helper.
     if (!server.title.empty())
-        menu.push_back(E::item(QStringLiteral("Hide “%1” Everywhere").arg(qtext(server.title)),
+        menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Hide “%1” Everywhere")
+                                   .arg(qtext(server.title)),
                                RowAction::HideTitle, std::nullopt, server.title));
     if (server.canStop()) {
         menu.push_back(E::separator());
-        menu.push_back(withShortcut(E::item(QStringLiteral("Stop"), RowAction::Stop), "Del"));
+        menu.push_back(withShortcut(
+            E::item(QCoreApplication::translate("ServerRowMenu", "Stop"), RowAction::Stop), "Del"));
         menu.push_back(
-            withShortcut(E::item(QStringLiteral("Force Stop"), RowAction::ForceStop), "Shift+Del"));
+            withShortcut(E::item(QCoreApplication::translate("ServerRowMenu", "Force Stop"),
+                                 RowAction::ForceStop),
+                         "Shift+Del"));
     }
     return menu;
 }
@@ -106,30 +150,33 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
         if (!isCurrent)
             c.notice = *c.notice + QStringLiteral(" · ") +
                        QCoreApplication::translate("ServerRow", "as last listed");
-        if (uptime) c.uptime = qtext(*uptime);
+        if (uptime) c.uptime = uptimeText(*uptime);
     } else if (facts.isStopping) {
-        c.notice = QStringLiteral("Stopping…");
+        c.notice = QCoreApplication::translate("ServerRow", "Stopping…");
     } else if (facts.isStubborn) {
-        c.notice = QStringLiteral("Still running");
+        c.notice = QCoreApplication::translate("ServerRow", "Still running");
         c.isWarning = true;
     } else {
         // Its process hides its descriptors (a file capability, a changed user): it was found by
         // the socket's owner, or not at all.
         if (server.isHolderInferred)
-            c.notice = server.pid > 0 ? QStringLiteral("Process not readable")
-                                      : QStringLiteral("No readable process");
+            c.notice = server.pid > 0
+                           ? QCoreApplication::translate("ServerRow", "Process not readable")
+                           : QCoreApplication::translate("ServerRow", "No readable process");
         if (server.command) c.command = qtext(*server.command);
-        if (uptime) c.uptime = qtext(*uptime);
+        if (uptime) c.uptime = uptimeText(*uptime);
         c.showsNetworkSymbol = server.isReachableFromNetwork;
     }
 
     const auto ports = rowPorts(server);
     c.showsCopy = facts.isHovered && !facts.isStopping && !facts.isStubborn && !ports.empty();
-    c.copyLabel = server.isWeb() ? QStringLiteral("Copy URL") : QStringLiteral("Copy Address");
+    c.copyLabel = server.isWeb() ? QCoreApplication::translate("ServerRow", "Copy URL")
+                                 : QCoreApplication::translate("ServerRow", "Copy Address");
     c.chips = RowChips::of(ports, facts.isHovered, [&server](std::uint16_t port) {
-        return server.isWeb()
-                   ? QStringLiteral("Opens %1").arg(qtext(server.url(port, "localhost")))
-                   : QStringLiteral("Copies %1").arg(qtext(server.address(port, "localhost")));
+        return server.isWeb() ? QCoreApplication::translate("ServerRow", "Opens %1")
+                                    .arg(qtext(server.url(port, "localhost")))
+                              : QCoreApplication::translate("ServerRow", "Copies %1")
+                                    .arg(qtext(server.address(port, "localhost")));
     });
     if (facts.isStopping)
         c.stop = StopControl::Spinner;
@@ -141,7 +188,7 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.iconOpacity = facts.isStopping ? 0.4 : 1.0;
     c.textOpacity = facts.isStopping ? 0.5 : 1.0;
     if (c.hasContainers)
-        c.tooltip = QStringLiteral("Show or hide its containers");
+        c.tooltip = QCoreApplication::translate("ServerRow", "Show or hide its containers");
     else
         c.tooltip = qtext(server.isWeb() ? server.url(std::nullopt, "localhost")
                                          : server.address(std::nullopt, "localhost"));
@@ -151,11 +198,12 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     QStringList spoken{c.title, RowChips::spoken(c.hasContainers ? server.ports : ports),
                        kindWords(server)};
     if (!isCurrent) spoken << QCoreApplication::translate("ServerRow", "the engine did not answer");
-    if (facts.isStopping) spoken << QStringLiteral("stopping");
-    if (facts.isStubborn) spoken << QStringLiteral("still running");
+    if (facts.isStopping) spoken << QCoreApplication::translate("ServerRow", "stopping");
+    if (facts.isStubborn) spoken << QCoreApplication::translate("ServerRow", "still running");
     if (server.isHolderInferred && !c.hasContainers && !facts.isStopping && !facts.isStubborn)
         spoken << c.notice->toLower();
-    if (c.showsNetworkSymbol) spoken << QStringLiteral("reachable from the network");
+    if (c.showsNetworkSymbol)
+        spoken << QCoreApplication::translate("ServerRow", "reachable from the network");
     c.spoken = spoken.join(QStringLiteral(", "));
     return c;
 }
@@ -168,7 +216,7 @@ QString ServerRowContent::details() const {
     auto text = parts.join(QStringLiteral(" · "));
     if (showsNetworkSymbol)
         text += (text.isEmpty() ? QString() : QStringLiteral(" · ")) +
-                QStringLiteral("reachable from the network");
+                QCoreApplication::translate("ServerRow", "reachable from the network");
     return text;
 }
 

@@ -53,7 +53,10 @@ FormSection::FormSection(const QString& title, const QString& symbol, QWidget* p
 }
 
 QWidget* FormSection::row(const QString& label, QWidget* control, QWidget* parent) {
-    return row(new QLabel(label), control, parent);
+    // A longer language's label takes a second line rather than run under its control.
+    auto* text = new QLabel(label);
+    text->setWordWrap(true);
+    return row(text, control, parent);
 }
 
 QWidget* FormSection::row(QLabel* label, QWidget* control, QWidget* parent) {

@@ -28,17 +28,16 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     layout->setSpacing(22);
 
     // What the panel lists.
-    auto* servers =
-        new FormSection(QStringLiteral("Servers"), QStringLiteral("door.left.hand.open"), this);
-    showCount_ = new Switch(QStringLiteral("Show the number of servers in the system tray"), this);
-    showAllApps_ = new Switch(QStringLiteral("Also show other apps and background helpers"), this);
-    coloured_ = new Switch(QStringLiteral("Use a coloured icon in the system tray"), this);
+    auto* servers = new FormSection(tr("Servers"), QStringLiteral("door.left.hand.open"), this);
+    showCount_ = new Switch(tr("Show the number of servers in the system tray"), this);
+    showAllApps_ = new Switch(tr("Also show other apps and background helpers"), this);
+    coloured_ = new Switch(tr("Use a coloured icon in the system tray"), this);
     servers->addRow(FormSection::row(showCount_->text(), showCount_, this));
     servers->addRow(FormSection::row(showAllApps_->text(), showAllApps_, this));
-    servers->setFooter(QStringLiteral(
-        "Servers and developer apps like Docker, OrbStack and Ollama are always listed. Other "
-        "apps (Spotify, Dropbox) and helpers that listen on random high ports (editors, "
-        "command-line tools) only with this on. Tarnwick never stops apps."));
+    servers->setFooter(
+        tr("Servers and developer apps like Docker, OrbStack and Ollama are always listed. Other "
+           "apps (Spotify, Dropbox) and helpers that listen on random high ports (editors, "
+           "command-line tools) only with this on. Tarnwick never stops apps."));
     connect(showCount_, &QAbstractButton::toggled, this,
             [this](bool on) { prefs_.setShowCount(on); });
     connect(showAllApps_, &QAbstractButton::toggled, this,
@@ -52,9 +51,9 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     layout->addWidget(servers);
 
     // The ports kept out of the list.
-    hidden_ = new FormSection(QStringLiteral("Hidden Ports"), QStringLiteral("eye.slash"), this);
-    hidden_->setFooter(QStringLiteral(
-        "Right-click a server or container and choose Hide to keep its port out of the list."));
+    hidden_ = new FormSection(tr("Hidden Ports"), QStringLiteral("eye.slash"), this);
+    hidden_->setFooter(
+        tr("Right-click a server or container and choose Hide to keep its port out of the list."));
     prefs_.hiddenPorts().subscribe(this, [this](const auto&) {
         // The set is stored after its stream speaks: draw it on the next turn.
         QMetaObject::invokeMethod(this, &SettingsView::showHiddenPorts, Qt::QueuedConnection);
@@ -62,9 +61,9 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     layout->addWidget(hidden_);
 
     // What is hidden by its title, whatever its ports: a group of its own under the ports.
-    hiddenTitles_ = new FormSection(QStringLiteral("Hidden by Name"), QString(), this);
-    hiddenTitles_->setFooter(QStringLiteral(
-        "Servers and apps with these names are hidden, whatever ports they listen on."));
+    hiddenTitles_ = new FormSection(tr("Hidden by Name"), QString(), this);
+    hiddenTitles_->setFooter(
+        tr("Servers and apps with these names are hidden, whatever ports they listen on."));
     hiddenTitles_->setVisible(!prefs_.hiddenTitles()->empty());
     prefs_.hiddenTitles().subscribe(this, [this](const auto&) {
         QMetaObject::invokeMethod(this, &SettingsView::showHiddenTitles, Qt::QueuedConnection);
@@ -72,8 +71,8 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     layout->addWidget(hiddenTitles_);
 
     // Launch at login.
-    auto* general = new FormSection(QStringLiteral("General"), QString(), this);
-    launch_ = new Switch(QStringLiteral("Launch Tarnwick at login"), this);
+    auto* general = new FormSection(tr("General"), QString(), this);
+    launch_ = new Switch(tr("Launch Tarnwick at login"), this);
     auto* launchRow = new QWidget(this);
     auto* launchLayout = new QVBoxLayout(launchRow);
     launchLayout->setContentsMargins(0, 6, 0, 6);
@@ -94,8 +93,8 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
 
     // Updates, where this build has an updater of its own; a distribution's package is updated
     // by its package manager.
-    updates_ = new FormSection(QStringLiteral("Updates"), QString(), this);
-    automatic_ = new Switch(QStringLiteral("Check for updates automatically"), this);
+    updates_ = new FormSection(tr("Updates"), QString(), this);
+    automatic_ = new Switch(tr("Check for updates automatically"), this);
     automatic_->setCheckedQuietly(true); // until the updater says otherwise
     automatic_->setEnabled(updater_.isEnabled());
     updates_->addRow(FormSection::row(automatic_->text(), automatic_, this));
@@ -107,14 +106,14 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     versionLayout->setSpacing(10);
     versionLayout->addWidget(secondaryLabel(versionString(Updater::version(), Updater::build()),
                                             FormSection::labelSize, versionLine));
-    checkNow_ = new QPushButton(QStringLiteral("Check Now"), versionLine);
+    checkNow_ = new QPushButton(tr("Check Now"), versionLine);
     checkNow_->setFont(Fonts::sized(FormSection::labelSize));
     checkNow_->setEnabled(updater_.isEnabled());
     connect(checkNow_, &QPushButton::clicked, this, [this] { updater_.checkForUpdates(); });
     versionLayout->addWidget(checkNow_);
-    updates_->addRow(FormSection::row(QStringLiteral("Version"), versionLine, this));
-    updates_->setFooter(QStringLiteral("Updates come from %1 and are verified before "
-                                       "they’re installed.")
+    updates_->addRow(FormSection::row(tr("Version"), versionLine, this));
+    updates_->setFooter(tr("Updates come from %1 and are verified before "
+                           "they’re installed.")
                             .arg(updater_.feedHost()));
     layout->addWidget(updates_);
     updates_->setVisible(updater_.isEnabled());
@@ -130,7 +129,7 @@ QWidget* SettingsView::window(Preferences& prefs, Updater& updater) {
     auto* window =
         new QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                  Qt::WindowMinimizeButtonHint);
-    window->setWindowTitle(QStringLiteral("Tarnwick Settings"));
+    window->setWindowTitle(tr("Tarnwick Settings"));
     window->setWindowIcon(AppIcon::icon());
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,8 +161,7 @@ void SettingsView::showHiddenPorts() {
     hidden_->clearRows();
     const auto& ports = prefs_.hiddenPorts().get();
     if (ports.empty()) {
-        hidden_->addRow(
-            secondaryLabel(QStringLiteral("No hidden ports."), FormSection::labelSize, this));
+        hidden_->addRow(secondaryLabel(tr("No hidden ports."), FormSection::labelSize, this));
         return;
     }
     for (const auto port : ports) { // a std::set: ascending
@@ -191,9 +189,10 @@ void SettingsView::showHiddenTitles() {
 
 QWidget* SettingsView::hiddenRow(QLabel* label, const QString& spoken,
                                  std::function<void()> showAgain) {
-    auto* again = new QPushButton(QStringLiteral("Show Again"), this);
+    auto* again = new QPushButton(tr("Show Again"), this);
     again->setFont(Fonts::sized(FormSection::labelSize)); // the labels' own font
-    again->setAccessibleName(QStringLiteral("Show Again ") + spoken);
+    //: The button that shows a hidden port (:3000) or name (“node”) in the list again.
+    again->setAccessibleName(tr("Show Again %1").arg(spoken));
     connect(again, &QPushButton::clicked, this, std::move(showAgain));
     return FormSection::row(label, again, this);
 }

@@ -60,16 +60,16 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     content->addWidget(icon, 0, Qt::AlignHCenter);
 
     content->addSpacing(14);
-    auto* title = new QLabel(QStringLiteral("Welcome to Tarnwick"), column);
+    auto* title = new QLabel(tr("Welcome to Tarnwick"), column);
     title->setFont(Fonts::sized(28, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     content->addWidget(title);
 
     content->addSpacing(6);
-    auto* sentence = secondaryLabel(
-        QStringLiteral("Every server running on your computer, in the system tray. No more "
-                       "“port 3000 is already in use”."),
-        14, column);
+    auto* sentence =
+        secondaryLabel(tr("Every server running on your computer, in the system tray. No more "
+                          "“port 3000 is already in use”."),
+                       14, column);
     sentence->setWordWrap(true);
     sentence->setAlignment(Qt::AlignCenter);
     addCentred(content, sentence, 450);
@@ -80,23 +80,22 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     featureLayout->setContentsMargins(0, 0, 0, 0);
     featureLayout->setSpacing(18);
     featureLayout->addWidget(new FeatureRow(
-        QStringLiteral("door.left.hand.open"), QStringLiteral("See what’s running"),
-        QStringLiteral("Each server shows its project, command, port and how long it’s been up."),
-        features));
-    featureLayout->addWidget(new FeatureRow(
-        QStringLiteral("cursorarrow.click.2"), QStringLiteral("Open it in one click"),
-        QStringLiteral("Click a server to open it in your browser. Right-click to copy its "
-                       "address or open it on your phone."),
-        features));
-    featureLayout->addWidget(new FeatureRow(
-        QStringLiteral("stop.circle"), QStringLiteral("Stop the forgotten ones"),
-        QStringLiteral("Stop a server like Ctrl+C in its terminal would, even when you’ve lost "
-                       "the terminal."),
-        features));
+        QStringLiteral("door.left.hand.open"), tr("See what’s running"),
+        tr("Each server shows its project, command, port and how long it’s been up."), features));
+    featureLayout->addWidget(
+        new FeatureRow(QStringLiteral("cursorarrow.click.2"), tr("Open it in one click"),
+                       tr("Click a server to open it in your browser. Right-click to copy its "
+                          "address or open it on your phone."),
+                       features));
+    featureLayout->addWidget(
+        new FeatureRow(QStringLiteral("stop.circle"), tr("Stop the forgotten ones"),
+                       tr("Stop a server like Ctrl+C in its terminal would, even when you’ve lost "
+                          "the terminal."),
+                       features));
     addCentred(content, features, 460);
 
     content->addSpacing(26);
-    launch_ = new QCheckBox(QStringLiteral("Launch Tarnwick at login"), column);
+    launch_ = new QCheckBox(tr("Launch Tarnwick at login"), column);
     launch_->setFont(Fonts::sized(13));
     launch_->setChecked(launchAtLogin);
     connect(launch_, &QCheckBox::toggled, this, &WelcomeView::launchChanged);
@@ -112,7 +111,8 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
     bar->setContentsMargins(28, 20, 28, 20);
     auto* where = new QHBoxLayout;
     where->setSpacing(3);
-    where->addWidget(secondaryLabel(QStringLiteral("Tarnwick is the"), 12, bar_));
+    //: Before a picture of the tray icon: “Tarnwick is the [icon] in the system tray.”
+    where->addWidget(secondaryLabel(tr("Tarnwick is the"), 12, bar_));
     if (!trayIcon.isNull()) {
         // The very picture the tray shows, at a tray icon's size.
         auto* picture = new QLabel(bar_);
@@ -125,13 +125,14 @@ WelcomeView::WelcomeView(std::function<void()> onOpenPanel, std::function<void()
             QStringLiteral("door.left.hand.open"), 14,
             [this] { return Tint::secondary(palette()); }, bar_);
     }
-    trayPicture_->setAccessibleName(QStringLiteral("Tarnwick icon"));
+    trayPicture_->setAccessibleName(tr("Tarnwick icon"));
     where->addWidget(trayPicture_);
-    where->addWidget(secondaryLabel(QStringLiteral("in the system tray."), 12, bar_));
+    //: After a picture of the tray icon: “Tarnwick is the [icon] in the system tray.”
+    where->addWidget(secondaryLabel(tr("in the system tray."), 12, bar_));
     bar->addLayout(where);
     bar->addStretch(1);
-    open_ = new QPushButton(QStringLiteral("Open Tarnwick"), bar_);
-    start_ = new QPushButton(QStringLiteral("Get Started"), bar_);
+    open_ = new QPushButton(tr("Open Tarnwick"), bar_);
+    start_ = new QPushButton(tr("Get Started"), bar_);
     for (auto* button : {open_, start_}) {
         button->setFont(Fonts::sized(13));
         button->setMinimumHeight(30);
@@ -163,7 +164,7 @@ QWidget* WelcomeView::window(std::function<void()> onOpenPanel, std::function<vo
     // A dialog: its default button is the one Return presses.
     auto* window = new QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowCloseButtonHint);
-    window->setWindowTitle(QStringLiteral("Welcome to Tarnwick"));
+    window->setWindowTitle(tr("Welcome to Tarnwick"));
     window->setWindowIcon(AppIcon::icon());
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,8 +3,10 @@
 #include "HideMenu.h"
 #include "TestRecords.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 
 using namespace tarnwick;
 
@@ -248,6 +250,34 @@ private slots:
         QCOMPARE(one[0].port, std::optional<std::uint16_t>(3000));
         QCOMPARE(titles(HideMenu::entries({3000, 3001, 9229})),
                  QStringList{"Hide Port>[:3000,:3001,:9229]"});
+    }
+
+    // The texts in the catalogues the app loads: the English plural forms, and German with the
+    // core's uptime and counted texts translated through their tables.
+    void inTheCataloguesLanguages() {
+        auto engine = testServer(10, {2375, 8080});
+        engine.containers = {testContainer("a", {8080})};
+        engine.startDate = timestampFromSeconds(1'800'000'000 - 3 * 3600);
+        const auto make = [&] {
+            return ServerRowContent::make(engine, {false, false, false, false, {}, now});
+        };
+        QTranslator english, german;
+        QVERIFY(english.load(QStringLiteral(TARNWICK_CATALOGUES "/tarnwick_en.qm")));
+        QVERIFY(german.load(QStringLiteral(TARNWICK_CATALOGUES "/tarnwick_de.qm")));
+        QCoreApplication::installTranslator(&english);
+        QCOMPARE(make().details(), QString("1 container · 3h"));
+        QVERIFY(make().spoken.contains("container engine, 1 container"));
+        QCoreApplication::installTranslator(&german);
+        const auto c = make();
+        QCOMPARE(c.details(), QString("1 Container · 3 Std."));
+        QVERIFY2(c.spoken.contains("Ports 2375 und 8080, Container-Engine, 1 Container"),
+                 qPrintable(c.spoken));
+        QCOMPARE(titles(HideMenu::entries({3000})), QStringList{":3000 &ausblenden"});
+        engine.containers.clear();
+        engine.startDate = timestampFromSeconds(1'800'000'000 - 10);
+        QCOMPARE(make().uptime, QString("gerade eben"));
+        QCoreApplication::removeTranslator(&german);
+        QCoreApplication::removeTranslator(&english);
     }
 };
 
