@@ -86,8 +86,8 @@
         <translation>%1 ist im Weg und wurde nicht verändert.</translation>
     </message>
     <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+        <source>%1 could not be written.</source>
+        <translation>%1 konnte nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -518,8 +518,8 @@
         <translation>Auch andere Apps und Hintergrunddienste zeigen</translation>
     </message>
     <message>
-        <source>Use a monochrome icon in the system tray</source>
-        <translation>Einfarbiges Symbol im Infobereich</translation>
+        <source>Use a coloured icon in the system tray</source>
+        <translation>Farbiges Symbol im Infobereich</translation>
     </message>
     <message>
         <source>Servers and developer apps like Docker, OrbStack and Ollama are always listed. Other apps (Spotify, Dropbox) and helpers that listen on random high ports (editors, command-line tools) only with this on. Tarnwick never stops apps.</source>

@@ -86,8 +86,8 @@
         <translation>%1 gêne et a été laissé tel quel.</translation>
     </message>
     <message>
-        <source>The folder %1 could not be created.</source>
-        <translation>Impossible de créer le dossier %1.</translation>
+        <source>%1 could not be written.</source>
+        <translation>Impossible d’écrire %1.</translation>
     </message>
 </context>
 <context>
@@ -518,8 +518,8 @@
         <translation>Afficher aussi les autres applications et assistants</translation>
     </message>
     <message>
-        <source>Use a monochrome icon in the system tray</source>
-        <translation>Icône monochrome dans la zone de notification</translation>
+        <source>Use a coloured icon in the system tray</source>
+        <translation>Icône en couleur dans la zone de notification</translation>
     </message>
     <message>
         <source>Servers and developer apps like Docker, OrbStack and Ollama are always listed. Other apps (Spotify, Dropbox) and helpers that listen on random high ports (editors, command-line tools) only with this on. Tarnwick never stops apps.</source>
