@@ -1,6 +1,7 @@
 #include "ServerRowContent.h"
 
 #include "HideMenu.h"
+#include "tarnwick/net/Addresses.h"
 #include "tarnwick/records/Uptime.h"
 
 #include <QCoreApplication>
@@ -127,9 +128,9 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.showsCopy = facts.isHovered && !facts.isStopping && !facts.isStubborn && !ports.empty();
     c.copyLabel = server.isWeb() ? QStringLiteral("Copy URL") : QStringLiteral("Copy Address");
     c.chips = RowChips::of(ports, facts.isHovered, [&server](std::uint16_t port) {
-        return server.isWeb()
-                   ? QStringLiteral("Opens %1").arg(qtext(server.url(port, "localhost")))
-                   : QStringLiteral("Copies %1").arg(qtext(server.address(port, "localhost")));
+        const auto address = qtext(Addresses::local(server, port));
+        return server.isWeb() ? QStringLiteral("Opens %1").arg(address)
+                              : QStringLiteral("Copies %1").arg(address);
     });
     if (facts.isStopping)
         c.stop = StopControl::Spinner;
@@ -143,8 +144,7 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     if (c.hasContainers)
         c.tooltip = QStringLiteral("Show or hide its containers");
     else
-        c.tooltip = qtext(server.isWeb() ? server.url(std::nullopt, "localhost")
-                                         : server.address(std::nullopt, "localhost"));
+        c.tooltip = qtext(Addresses::local(server, std::nullopt));
     c.menu = menuOf(server, facts);
 
     // An engine's row is spoken with every port it holds, its containers' ones included.
