@@ -1,6 +1,7 @@
 #include "Brand.h"
 #include "ContainerRow.h"
 #include "DetailsLine.h"
+#include "FakeStoreServices.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
@@ -17,36 +18,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QThreadPool>
-#include <atomic>
 
 using namespace tarnwick;
 
 namespace {
-
-struct Recorder {
-    std::vector<QString> opened, copied;
-    std::vector<pid_t> stopped;
-    std::atomic<bool> holdEngine = false;
-
-    PortStoreServices services() {
-        auto s = PortStoreServices::system();
-        s.scan = [](const std::string&, bool) { return std::vector<Server>{}; };
-        s.now = [] { return timestampFromSeconds(1'800'000'000); };
-        s.stop = [this](const Server& server, const std::vector<Server>&) {
-            stopped.push_back(server.pid);
-            return true;
-        };
-        s.stopContainer = [this](const Container&) {
-            while (holdEngine)
-                QThread::msleep(5);
-            return true;
-        };
-        s.desktop = Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
-                            [this](const QString& text) { copied.push_back(text); },
-                            [](const QString&) {}, [](const QString&) {}};
-        return s;
-    }
-};
 
 void hover(QWidget* widget, bool in) {
     if (in) {
@@ -76,10 +51,10 @@ class RowWidgetsTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Recorder recorder;
+    FakeStoreServices fakes;
 
     std::unique_ptr<PortStore> store(std::vector<Server> servers) {
-        return std::make_unique<PortStore>(*prefs, std::move(servers), recorder.services());
+        return std::make_unique<PortStore>(*prefs, std::move(servers), fakes.services());
     }
 
 private slots:
@@ -87,12 +62,10 @@ private slots:
         directory = std::make_unique<TemporaryDirectory>("tarnwick-rows");
         prefs = std::make_unique<Preferences>(
             std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        recorder.opened.clear();
-        recorder.copied.clear();
-        recorder.stopped.clear();
+        fakes.reset();
     }
     void cleanup() {
-        recorder.holdEngine = false;
+        fakes.release();
         QThreadPool::globalInstance()->waitForDone();
         prefs.reset();
         directory.reset();
@@ -237,13 +210,13 @@ private slots:
             row->resize(344, 50);
             QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 20));
         }
-        QCOMPARE(recorder.opened, std::vector<QString>{"http://localhost:3000"});
-        QCOMPARE(recorder.copied, std::vector<QString>{"localhost:5432"});
+        QCOMPARE(fakes.opened, std::vector<QString>{"http://localhost:3000"});
+        QCOMPARE(fakes.copied, std::vector<QString>{"localhost:5432"});
         QCOMPARE(toggles, 1);
 
         for (const auto& entry : webRow.content().menu)
             if (entry.title == "Copy Process ID (10)") webRow.run(entry);
-        QCOMPARE(recorder.copied.back(), QString("10"));
+        QCOMPARE(fakes.copied.back(), QString("10"));
         for (const auto& entry : engineRow.content().menu)
             if (entry.title == "Hide “s12” Everywhere") engineRow.run(entry);
         QCOMPARE(hiddenTitles, std::vector<std::string>{"s12"});
@@ -269,7 +242,7 @@ private slots:
         QVERIFY(clock.elapsed() < 1700); // the second click did not extend it
         QVERIFY(clock.elapsed() >= 1150);
         QCOMPARE(copy->symbol(), QString("doc.on.doc"));
-        QCOMPARE(recorder.copied.size(), 2u);
+        QCOMPARE(fakes.copied.size(), 2u);
     }
 
     void keysShownInTheOpenMenuWork() {
@@ -288,14 +261,14 @@ private slots:
                     if (action->menu()) target = action->menu();
             QVERIFY(target != menu || !inSubmenu);
             QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-            QCOMPARE(recorder.copied.back(), QString("http://localhost:3000"));
+            QCOMPARE(fakes.copied.back(), QString("http://localhost:3000"));
             QTRY_VERIFY(!menu);
         }
-        QCOMPARE(recorder.copied.size(), 2u);
+        QCOMPARE(fakes.copied.size(), 2u);
         // Delete stops, as the menu says.
         row.showMenu(row.mapToGlobal(QPoint(40, 10)));
         QTest::keyClick(row.menu(), Qt::Key_Delete);
-        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
         // A key no item shows is the menu's own.
         row.showMenu(row.mapToGlobal(QPoint(40, 10)));
         QTest::keyClick(row.menu(), Qt::Key_Down);
@@ -312,7 +285,7 @@ private slots:
         QTRY_VERIFY(row.trailing()->stopButton()->isVisible());
         QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop"));
         row.trailing()->stopButton()->click();
-        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
         row.refresh();
         QCOMPARE(row.content().notice, QString("Stopping…"));
         QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
@@ -332,15 +305,15 @@ private slots:
         QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
         QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop Container"));
 
-        recorder.holdEngine = true;
+        fakes.holdEngine = true;
         row.trailing()->stopButton()->click();
         row.refresh();
         QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
         QVERIFY(!row.trailing()->state().showsCopy);
         QCOMPARE(row.content().iconOpacity, 0.4);
         row.trailing()->chips().at(0)->click(); // chips still work while busy
-        QCOMPARE(recorder.opened.back(), QString("http://localhost:8080"));
-        recorder.holdEngine = false;
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:8080"));
+        fakes.release();
         QTRY_VERIFY(s->busyContainers()->empty());
         row.refresh();
         QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
