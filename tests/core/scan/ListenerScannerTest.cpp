@@ -99,7 +99,7 @@ TEST(ListenerScanner, FixtureDescriptorsLookedUpInTable) {
     };
     auto sorted = [](std::vector<Listener> v) {
         std::sort(v.begin(), v.end(), [](const Listener& a, const Listener& b) {
-            return std::hash<Listener>{}(a) < std::hash<Listener>{}(b);
+            return a.inode < b.inode;
         });
         return v;
     };
