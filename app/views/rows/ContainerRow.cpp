@@ -58,10 +58,6 @@ void ContainerRow::setContainer(const Container& container, const Server& server
     render();
 }
 
-void ContainerRow::refresh() {
-    render();
-}
-
 void ContainerRow::hoverChanged() {
     render();
 }

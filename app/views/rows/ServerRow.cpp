@@ -74,10 +74,6 @@ void ServerRow::setServer(const Server& server, bool isExpanded) {
     render();
 }
 
-void ServerRow::refresh() {
-    render();
-}
-
 void ServerRow::hoverChanged() {
     render(true);
 }

@@ -2,6 +2,7 @@
 #include "ContainerRow.h"
 #include "DetailsLine.h"
 #include "FakeStoreServices.h"
+#include "PanelView.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
@@ -13,6 +14,7 @@
 #include "TestRecords.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QPointer>
@@ -52,6 +54,15 @@ class RowWidgetsTest final : public QObject {
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
     FakeStoreServices fakes;
+
+    // Shows the panel over a store, with the pointer on one of its rows: the panel draws its
+    // rows again as the store changes.
+    static void pointAt(PanelView& panel, QWidget* row) {
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCursor::setPos(row->mapToGlobal(QPoint(5, 5)));
+        QTRY_VERIFY(static_cast<HoverRow*>(row)->isHovered());
+    }
 
     std::unique_ptr<PortStore> store(std::vector<Server> servers) {
         return std::make_unique<PortStore>(*prefs, std::move(servers), fakes.services());
@@ -279,17 +290,18 @@ private slots:
     void stoppingRowShowsSpinnerAndDims() {
         const auto server = testServer(10, {3000});
         auto s = store({server});
-        ServerRow row(*s, server, false, ignored());
-        row.show();
-        hover(&row, true);
-        QTRY_VERIFY(row.trailing()->stopButton()->isVisible());
-        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop"));
-        row.trailing()->stopButton()->click();
+        PanelView panel(
+            *s, *prefs, [] {}, [] {});
+        auto* row = panel.serverRow(10);
+        QVERIFY(row);
+        pointAt(panel, row);
+        QTRY_VERIFY(row->trailing()->stopButton()->isVisible());
+        QCOMPARE(row->trailing()->stopButton()->accessibleName(), QString("Stop"));
+        row->trailing()->stopButton()->click();
         QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
-        row.refresh();
-        QCOMPARE(row.content().notice, QString("Stopping…"));
-        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
-        QVERIFY(!row.trailing()->state().showsCopy);
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::Spinner); // the panel's pass
+        QCOMPARE(row->content().notice, QString("Stopping…"));
+        QVERIFY(!row->trailing()->state().showsCopy);
     }
 
     void busyContainerRow() {
@@ -297,37 +309,39 @@ private slots:
         engine.isReachableFromNetwork = true;
         auto container = testContainer("abc", {8080, 8081});
         container.name = "web-1";
+        engine.containers = {container};
+        prefs->toggleExpanded(engine.title);
         auto s = store({engine});
-        ContainerRow row(*s, container, engine, ignored());
-        row.resize(344, 40);
-        row.show();
-        hover(&row, true);
-        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
-        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop Container"));
+        PanelView panel(
+            *s, *prefs, [] {}, [] {});
+        auto* row = panel.containerRow("abc");
+        QVERIFY(row);
+        pointAt(panel, row);
+        QTRY_VERIFY(row->isHovered());
+        QCOMPARE(row->trailing()->state().stop, StopControl::StopButton);
+        QCOMPARE(row->trailing()->stopButton()->accessibleName(), QString("Stop Container"));
 
         fakes.holdEngine = true;
-        row.trailing()->stopButton()->click();
-        row.refresh();
-        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
-        QVERIFY(!row.trailing()->state().showsCopy);
-        QCOMPARE(row.content().iconOpacity, 0.4);
-        row.trailing()->chips().at(0)->click(); // chips still work while busy
+        row->trailing()->stopButton()->click();
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::Spinner); // the panel's pass
+        QVERIFY(!row->trailing()->state().showsCopy);
+        QCOMPARE(row->content().iconOpacity, 0.4);
+        row->trailing()->chips().at(0)->click(); // chips still work while busy
         QCOMPARE(fakes.opened.back(), QString("http://localhost:8080"));
         fakes.release();
         QTRY_VERIFY(s->busyContainers()->empty());
-        row.refresh();
-        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::StopButton);
 
         // The preview store knows a LAN address: the network items are there.
         bool network = false;
-        for (const auto& e : row.content().menu)
+        for (const auto& e : row->content().menu)
             network |= e.text == "http://192.168.1.24:8080";
         QVERIFY(network);
 
         // The container badge is blue.
-        const auto image = row.grab().toImage();
+        const auto image = row->grab().toImage();
 
-        QVERIFY(distance(image.pixelColor(26 + 4, row.height() / 2 - 6),
+        QVERIFY(distance(image.pixelColor(26 + 4, row->height() / 2 - 6),
                          Brand::containerColors()[0]) < 90);
     }
 };
