@@ -83,8 +83,8 @@ bool signalServer(const Server& server, const std::vector<Server>& others, int g
 const std::unordered_set<std::string_view>& shells() {
     // Never destroyed: a scan abandoned at quit may still read it while the program exits.
     static const auto& set = *new std::unordered_set<std::string_view>{
-        "zsh",  "bash",   "sh",     "fish",    "dash",    "tcsh", "csh",   "ksh", "nu",   "login",
-        "tmux", "screen", "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"};
+        "zsh",   "bash", "sh",     "fish",   "dash",    "tcsh", "csh",   "ksh", "nu",
+        "login", "tmux", "screen", "zellij", "systemd", "-zsh", "-bash", "-sh", "-fish"};
     return set;
 }
 

@@ -51,7 +51,6 @@ struct Server {
     static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
                        const std::string& home);
 
-    pid_t id() const { return pid; }
     std::uint16_t port() const { return ports.empty() ? 0 : ports.front(); }
     std::vector<std::uint16_t> ownPorts() const;
     bool isWeb() const { return !kind.isDatabase() && !isHelper; }
