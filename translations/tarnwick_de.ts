@@ -20,8 +20,8 @@
         <translation>Stand der letzten Abfrage</translation>
     </message>
     <message>
-        <source>Opens http://localhost:%1</source>
-        <translation>Öffnet http://localhost:%1</translation>
+        <source>Opens %1</source>
+        <translation>Öffnet %1</translation>
     </message>
     <message>
         <source>container</source>

@@ -20,8 +20,8 @@
         <translation>selon le dernier relevé</translation>
     </message>
     <message>
-        <source>Opens http://localhost:%1</source>
-        <translation>Ouvre http://localhost:%1</translation>
+        <source>Opens %1</source>
+        <translation>Ouvre %1</translation>
     </message>
     <message>
         <source>container</source>

@@ -50,15 +50,15 @@ AppController::AppController(Preferences& prefs, QObject* parent)
         connect(action, &QAction::triggered, this, run, Qt::QueuedConnection);
         popup_->addAction(action);
     }
-    popup_->onShow = [this] { store_->setPanelOpen(true); };
-    popup_->onClose = [this] { store_->setPanelOpen(false); };
-    popup_->onRoom = [this](const QSize& room) {
+    connect(popup_.get(), &PanelPopup::shown, this, [this] { store_->setPanelOpen(true); });
+    connect(popup_.get(), &PanelPopup::closed, this, [this] { store_->setPanelOpen(false); });
+    connect(popup_.get(), &PanelPopup::roomKnown, this, [this](const QSize& room) {
         if (panel_) panel_->setRoom(room);
-    };
-    popup_->onRightClickOutside = [this](const QPoint& point) {
+    });
+    connect(popup_.get(), &PanelPopup::rightClickedOutside, this, [this](const QPoint& point) {
         if (statusItem_ && statusItem_->geometry().contains(point))
             statusItem_->menu().popup(point);
-    };
+    });
     trayWatch_.setInterval(trayWatchInterval);
     connect(&trayWatch_, &QTimer::timeout, this, [this] {
         if (QSystemTrayIcon::isSystemTrayAvailable()) leaveWindowForTray();
@@ -91,8 +91,8 @@ void AppController::start() {
         setUpStatusItem();
     } else {
         noTray_ = std::make_unique<NoTrayWindow>();
-        noTray_->onShow = [this] { store_->setPanelOpen(true); };
-        noTray_->onClose = [this] { quit(); };
+        connect(noTray_.get(), &NoTrayWindow::shown, this, [this] { store_->setPanelOpen(true); });
+        connect(noTray_.get(), &NoTrayWindow::closed, this, &AppController::quit);
         panel();
         trayWatch_.start();
     }
@@ -127,7 +127,7 @@ void AppController::leaveWindowForTray() {
     if (!noTray_) return;
     const bool wasShown = noTray_->isVisible();
     if (auto* panel = noTray_->takeContent()) popup_->setContent(panel);
-    noTray_->onClose = nullptr;
+    noTray_->disconnect(this);
     noTray_.reset();
     store_->setPanelOpen(false);
     setUpStatusItem();

@@ -39,12 +39,12 @@ QWidget* NoTrayWindow::takeContent() {
 
 void NoTrayWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (onShow) onShow();
+    emit shown();
 }
 
 void NoTrayWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (onClose) onClose();
+    emit closed();
 }
 
 } // namespace tarnwick

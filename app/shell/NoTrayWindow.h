@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class QVBoxLayout;
 
@@ -20,8 +19,9 @@ public:
     void setContent(QWidget* panel);
     QWidget* takeContent();
 
-    std::function<void()> onShow;
-    std::function<void()> onClose; // the user closed the window
+signals:
+    void shown();
+    void closed(); // the user closed the window
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -46,10 +46,9 @@ QWidget* PanelPopup::takeContent() {
 
 void PanelPopup::showAt(const PopupPlacement::Anchor& anchor) {
     anchor_ = anchor;
-    if (const auto* screen = screenOf(anchor_.area); screen && onRoom) {
+    if (const auto* screen = screenOf(anchor_.area)) {
         const auto room = PopupPlacement::room(anchor_, screen->availableGeometry());
-        const auto margins = layout_->contentsMargins();
-        onRoom(room.shrunkBy(margins));
+        emit roomKnown(room.shrunkBy(layout_->contentsMargins()));
     }
     adjustSize();
     place();
@@ -77,12 +76,12 @@ void PanelPopup::place() {
 
 void PanelPopup::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (onShow) onShow();
+    emit shown();
 }
 
 void PanelPopup::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (onClose) onClose();
+    emit closed();
 }
 
 void PanelPopup::resizeEvent(QResizeEvent* event) {
@@ -99,10 +98,10 @@ void PanelPopup::mousePressEvent(QMouseEvent* event) {
         sincePressOutside_.start();
         pressOutside_ = event->globalPosition().toPoint();
     }
-    if (outside && event->button() == Qt::RightButton && onRightClickOutside) {
+    if (outside && event->button() == Qt::RightButton) {
         const auto global = event->globalPosition().toPoint();
         close();
-        onRightClickOutside(global);
+        emit rightClickedOutside(global);
         return;
     }
     QWidget::mousePressEvent(event);

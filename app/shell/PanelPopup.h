@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
-#include <functional>
 
 class QScreen;
 class QVBoxLayout;
@@ -28,14 +27,15 @@ public:
     // click that closed it must not open it again.
     bool closedJustNow(const QRect& icon) const;
 
-    std::function<void()> onShow;
-    std::function<void()> onClose;
+signals:
+    void shown();
+    void closed();
     // The room the content may take on screen, told before each placement: the panel's list
     // shrinks to fit a small or highly scaled screen.
-    std::function<void(const QSize& room)> onRoom;
-    // A right click outside the popup closes it; this hears where it was, so a right click on
-    // the tray icon still opens the icon's menu.
-    std::function<void(const QPoint& global)> onRightClickOutside;
+    void roomKnown(const QSize& room);
+    // A right click outside the popup closed it; where it was, so a right click on the tray
+    // icon still opens the icon's menu.
+    void rightClickedOutside(const QPoint& global);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include "Ed25519.h"
 #include "RunningAppImage.h"
 #include "UpdateVersion.h"
+#include "Updater.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -67,10 +68,9 @@ UpdateHooks UpdateHooks::system() {
                        handOverToSystem, relaunchAppImage};
 }
 
-UpdateController::UpdateController(UpdateConfiguration configuration,
-                                   UpdateUserDriverDelegate* delegate, UpdatePresenter* presenter,
-                                   Hooks hooks, QObject* parent)
-    : QObject(parent), configuration_(std::move(configuration)), delegate_(delegate),
+UpdateController::UpdateController(UpdateConfiguration configuration, Updater* updater,
+                                   UpdatePresenter* presenter, Hooks hooks, QObject* parent)
+    : QObject(parent), configuration_(std::move(configuration)), updater_(updater),
       presenter_(presenter), hooks_(std::move(hooks)), settings_(configuration_.settingsPath) {
     network_.setTransferTimeout(30000);
     schedule_.setTimerType(Qt::VeryCoarseTimer);
@@ -119,7 +119,7 @@ void UpdateController::check(bool userInitiated) {
         if (userInitiated) {
             const auto item = *pending_;
             userInitiated_ = true;
-            delegate_->willHandleShowingUpdate(true, item, UpdateState{true});
+            updater_->willHandleShowingUpdate(true, item, UpdateState{true});
             show(item);
         }
         return;
@@ -181,13 +181,12 @@ void UpdateController::evaluate(const QByteArray& feed, const QByteArray& signat
         return finish();
     }
     if (userInitiated_) {
-        delegate_->willHandleShowingUpdate(true, *item, UpdateState{true});
+        updater_->willHandleShowingUpdate(true, *item, UpdateState{true});
         return show(*item);
     }
     const bool handle =
-        !delegate_->supportsGentleScheduledUpdateReminders() ||
-        delegate_->shouldHandleShowingScheduledUpdate(*item, hooks_.immediateFocus());
-    delegate_->willHandleShowingUpdate(handle, *item, UpdateState{false});
+        updater_->shouldHandleShowingScheduledUpdate(*item, hooks_.immediateFocus());
+    updater_->willHandleShowingUpdate(handle, *item, UpdateState{false});
     if (handle) return show(*item);
     setPhase(Phase::Pending);
     pending_ = item;
@@ -196,7 +195,7 @@ void UpdateController::evaluate(const QByteArray& feed, const QByteArray& signat
 void UpdateController::show(const UpdateItem& item) {
     setPhase(Phase::Showing);
     pending_.reset();
-    delegate_->didReceiveUserAttention(item);
+    updater_->didReceiveUserAttention(item);
     presenter_->showUpdate(item, configuration_.currentVersion,
                            [this, item](UpdatePresenter::Choice choice) { chosen(item, choice); });
 }
@@ -248,7 +247,7 @@ void UpdateController::finish() {
     setPhase(Phase::Idle);
     pending_.reset();
     userInitiated_ = false;
-    delegate_->willFinishUpdateSession();
+    updater_->willFinishUpdateSession();
     emit sessionFinished();
 }
 

@@ -4,7 +4,6 @@
 #include "UpdateHooks.h"
 #include "UpdateItem.h"
 #include "UpdatePresenter.h"
-#include "UpdateUserDriverDelegate.h"
 #include "tarnwick/settings/DefaultsStore.h"
 
 #include <QByteArray>
@@ -16,6 +15,8 @@
 #include <optional>
 
 namespace tarnwick {
+
+class Updater;
 
 // Tarnwick's update mechanism: checks a signed feed (daily while automatic checks are on, or when
 // asked), downloads a newer release, verifies its signature and installs it. Nothing that fails the
@@ -29,7 +30,9 @@ public:
     static constexpr qint64 maximumFeed = 1 << 20; // bytes
     static constexpr qint64 maximumDownload = 512ll << 20;
 
-    UpdateController(UpdateConfiguration configuration, UpdateUserDriverDelegate* delegate,
+    // The updater hears what the controller shows, and decides whether a scheduled check's
+    // update is shown at once or waits as a reminder.
+    UpdateController(UpdateConfiguration configuration, Updater* updater,
                      UpdatePresenter* presenter, Hooks hooks, QObject* parent = nullptr);
 
     // Starts the schedule: the first check a few minutes from now, then once a day.
@@ -67,7 +70,7 @@ private:
     void finish();
 
     UpdateConfiguration configuration_;
-    UpdateUserDriverDelegate* delegate_;
+    Updater* updater_;
     UpdatePresenter* presenter_;
     Hooks hooks_;
     DefaultsStore settings_;

@@ -8,9 +8,8 @@ Updater::Updater(UpdateConfiguration configuration, UpdatePresenter* presenter, 
                  std::function<void()> activate, QObject* parent)
     : ObservableObject(parent), hasPendingUpdate_(this, false), pendingVersion_(this, std::nullopt),
       canCheckForUpdates_(this, false), activate_(std::move(activate)),
-      controller_(new UpdateController(std::move(configuration),
-                                       static_cast<UpdateUserDriverDelegate*>(this), presenter,
-                                       std::move(hooks))) {
+      controller_(
+          new UpdateController(std::move(configuration), this, presenter, std::move(hooks))) {
     canCheckForUpdates_.set(controller_->canCheckForUpdates());
     connect(controller_, &UpdateController::canCheckChanged, this,
             [this](bool canCheck) { canCheckForUpdates_.set(canCheck); });

@@ -4,8 +4,8 @@
 #include "Observed.h"
 #include "UpdateConfiguration.h"
 #include "UpdateHooks.h"
+#include "UpdateItem.h"
 #include "UpdatePresenter.h"
-#include "UpdateUserDriverDelegate.h"
 #include "tarnwick/BuildInfo.h"
 
 #include <functional>
@@ -17,9 +17,14 @@ namespace tarnwick {
 
 class UpdateController;
 
+// How the update session was started.
+struct UpdateState {
+    bool userInitiated = false;
+};
+
 // Starts the updates. An update that a scheduled check finds while the app is in the background
 // becomes a reminder (the tray icon's dot and a menu entry) rather than a window.
-class Updater final : public ObservableObject, private UpdateUserDriverDelegate {
+class Updater final : public ObservableObject {
     Q_OBJECT
 public:
     Updater(UpdateConfiguration configuration, UpdatePresenter* presenter, UpdateHooks hooks,
@@ -54,12 +59,15 @@ public:
     void setAutomaticallyChecksForUpdates(bool on);
 
 private:
-    bool supportsGentleScheduledUpdateReminders() const override { return true; }
-    bool shouldHandleShowingScheduledUpdate(const UpdateItem& update, bool immediateFocus) override;
+    // What the controller asks and tells, on the main thread.
+    friend class UpdateController;
+    // Whether an update a scheduled check found is shown now, given whether the application is
+    // in front; otherwise it waits as a reminder.
+    bool shouldHandleShowingScheduledUpdate(const UpdateItem& update, bool immediateFocus);
     void willHandleShowingUpdate(bool handleShowing, const UpdateItem& update,
-                                 const UpdateState& state) override;
-    void didReceiveUserAttention(const UpdateItem& update) override;
-    void willFinishUpdateSession() override;
+                                 const UpdateState& state);
+    void didReceiveUserAttention(const UpdateItem& update);
+    void willFinishUpdateSession();
     void clear();
 
     Observed<bool> hasPendingUpdate_;

@@ -10,13 +10,21 @@ void MenuShortcuts::install(QMenu* menu) {
     menu->installEventFilter(new MenuShortcuts(menu));
 }
 
+bool MenuShortcuts::isPressed(const QKeySequence& shortcut, const QKeyEvent* event) {
+    if (shortcut.isEmpty()) return false;
+    const auto keys = event->keyCombination();
+    const QKeySequence pressed(
+        QKeyCombination(keys.keyboardModifiers() & ~Qt::KeypadModifier, keys.key()));
+    if (pressed == shortcut) return true;
+    return shortcut == QKeySequence(QKeySequence::Copy) && event->matches(QKeySequence::Copy);
+}
+
 QAction* MenuShortcuts::matching(const QMenu* menu, const QKeyEvent* event) {
-    const QKeySequence pressed(event->keyCombination());
     for (auto* action : menu->actions()) {
         if (!action->isEnabled() || !action->isVisible()) continue;
         if (auto* submenu = action->menu()) {
             if (auto* inside = matching(submenu, event)) return inside;
-        } else if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+        } else if (isPressed(action->shortcut(), event)) {
             return action;
         }
     }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAction;
+class QKeySequence;
 class QKeyEvent;
 class QMenu;
 
@@ -18,6 +19,10 @@ public:
     static void install(QMenu* menu);
     // The enabled item of menu or its submenus whose shortcut is the key pressed, if any.
     static QAction* matching(const QMenu* menu, const QKeyEvent* event);
+    // Whether the key pressed is shortcut, on the keypad too, or the platform's other key for
+    // the same command (Ctrl+Insert copies as Ctrl+C does). A menu's items and its row's keys
+    // both ask here, so what a menu shows is what the keys do.
+    static bool isPressed(const QKeySequence& shortcut, const QKeyEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

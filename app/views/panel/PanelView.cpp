@@ -10,11 +10,10 @@
 #include "PortStore.h"
 #include "Preferences.h"
 #include "RowList.h"
+#include "RowPlan.h"
 #include "ServerRow.h"
 #include "SymbolButton.h"
 #include "Tint.h"
-#include "tarnwick/records/ServerFilter.h"
-#include "tarnwick/scan/ServerScanner.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -39,26 +38,13 @@ constexpr int headerEstimate = 26;
 constexpr int marginsEstimate = 16;
 const char* const retiringProperty = "tarnwickRetiring";
 
-// Rows are told apart by their server's pid; an engine's row with containers by its socket, so a
-// new daemon on the socket, or another helper leading the row, keeps the row; a server without
-// a pid by its title and path. A key met again in the same list gets a number, so every row has
-// one of its own.
-std::string rowKey(const Server& server) {
-    if (!server.containers.empty() && ServerScanner::isEngine(server))
-        return "engine " + server.containers.front().socket;
-    return server.pid > 0 ? "pid " + std::to_string(server.pid)
-                          : "title " + server.title + "\n" + server.projectPath.value_or("");
-}
-
-std::vector<std::string> rowKeys(const std::vector<const Server*>& servers) {
-    std::vector<std::string> keys;
-    std::map<std::string, int> seen;
-    for (const auto* server : servers) {
-        auto key = rowKey(*server);
-        if (const int repeat = seen[key]++; repeat > 0) key += "\n#" + std::to_string(repeat);
-        keys.push_back(std::move(key));
-    }
-    return keys;
+// The row kept under key since the last pass, taken out of rows; none if it is new.
+template <typename Row> Row* take(std::map<std::string, Row*>& rows, const std::string& key) {
+    const auto found = rows.find(key);
+    if (found == rows.end()) return nullptr;
+    auto* row = found->second;
+    rows.erase(found);
+    return row;
 }
 
 void setSecondary(QLabel* label, const QColor& color) {
@@ -262,75 +248,18 @@ void PanelView::rebuild() {
     });
     const auto focusedAt = had == before.end() ? -1 : had - before.begin();
 
-    const auto query = filter_->text().toStdString();
-    std::vector<const Server*> ordered;
-    for (const auto& server : visible)
-        if (!server.isApp() && matchesFilter(server, query)) ordered.push_back(&server);
-    const bool hasPlain = !ordered.empty();
-    const auto firstApp = ordered.size();
-    for (const auto& server : visible)
-        if (server.isApp() && matchesFilter(server, query)) ordered.push_back(&server);
-    const bool showsHeader = hasPlain && ordered.size() > firstApp;
-
-    const auto& expanded = prefs_.expanded().get();
-    const auto keys = rowKeys(ordered);
-    std::vector<QWidget*> wanted;
-    std::map<std::string, ServerRow*> servers;
-    std::map<std::string, ContainerRow*> containers;
-    for (std::size_t i = 0; i < ordered.size(); ++i) {
-        const auto& server = *ordered[i];
-        const auto& key = keys[i];
-        if (i == firstApp && showsHeader) wanted.push_back(appsHeader_);
-        const bool isExpanded = expanded.contains(server.title);
-        auto found = serverRows_.find(key);
-        ServerRow* row = nullptr;
-        if (found != serverRows_.end()) {
-            row = found->second;
-            serverRows_.erase(found);
-            row->setServer(server, isExpanded);
-        } else {
-            row = new ServerRow(store_, server, isExpanded, callbacksFor(key, false), list_);
-            watch(row);
-            if (animate) grow(row);
-        }
-        servers[key] = row;
-        wanted.push_back(row);
-        if (!isExpanded) continue;
-        for (const auto& container : server.containers) {
-            const auto containerKey = key + "\n" + container.id;
-            auto foundContainer = containerRows_.find(containerKey);
-            ContainerRow* containerRow = nullptr;
-            if (foundContainer != containerRows_.end()) {
-                containerRow = foundContainer->second;
-                containerRows_.erase(foundContainer);
-                containerRow->setContainer(container, server);
-            } else {
-                containerRow = new ContainerRow(store_, container, server,
-                                                callbacksFor(containerKey, true), list_);
-                watch(containerRow);
-                if (animate) grow(containerRow);
-            }
-            containers[containerKey] = containerRow;
-            wanted.push_back(containerRow);
-        }
-    }
-    // What is left was not wanted this time: it goes, shrinking away if the panel is seen.
-    // Never deleted at once: this may run while one of its events is being handled.
-    for (auto& [key, row] : serverRows_)
-        animate ? retire(row) : discard(row);
-    for (auto& [key, row] : containerRows_)
-        animate ? retire(row) : discard(row);
-    serverRows_ = std::move(servers);
-    containerRows_ = std::move(containers);
-    appsHeader_->setVisible(showsHeader);
+    const auto plan =
+        RowPlan::make(visible, filter_->text().toStdString(), prefs_.expanded().get());
+    const auto wanted = applyPlan(plan, visible, animate);
+    appsHeader_->setVisible(std::find(wanted.begin(), wanted.end(), appsHeader_) != wanted.end());
 
     placeInOrder(wanted);
     const bool filters = !filter_->text().isEmpty();
     empty_->setVisible(visible.empty());
     filterLine_->setVisible(!visible.empty() || filters);
     noMatch_->setText(tr("No servers match “%1”.").arg(filter_->text()));
-    noMatch_->setVisible(!visible.empty() && ordered.empty());
-    scroll_->setVisible(!ordered.empty());
+    noMatch_->setVisible(!visible.empty() && !plan.hasMatches);
+    scroll_->setVisible(plan.hasMatches);
     for (auto* row : rows())
         row->setKeyboardDriven(isKeyboardDriven_);
     if (focusedAt >= 0 && focused && !rows().empty() &&
@@ -345,6 +274,55 @@ void PanelView::rebuild() {
     updateEntry();
     fitListHeight();
     scheduleHoverSync();
+}
+
+std::vector<QWidget*> PanelView::applyPlan(const RowPlan& plan, const std::vector<Server>& visible,
+                                           bool animate) {
+    std::vector<QWidget*> wanted;
+    std::map<std::string, ServerRow*> servers;
+    std::map<std::string, ContainerRow*> containers;
+    for (const auto& line : plan.lines) {
+        if (line.kind == RowPlan::Line::Kind::AppsHeader) {
+            wanted.push_back(appsHeader_);
+            continue;
+        }
+        const auto& server = visible[line.server];
+        if (line.kind == RowPlan::Line::Kind::Server) {
+            auto* row = take(serverRows_, line.key);
+            if (row) {
+                row->setServer(server, line.isExpanded);
+            } else {
+                row = new ServerRow(store_, server, line.isExpanded, callbacksFor(line.key, false),
+                                    list_);
+                watch(row);
+                if (animate) grow(row);
+            }
+            servers[line.key] = row;
+            wanted.push_back(row);
+        } else {
+            const auto& container = server.containers[*line.container];
+            auto* row = take(containerRows_, line.key);
+            if (row) {
+                row->setContainer(container, server);
+            } else {
+                row = new ContainerRow(store_, container, server, callbacksFor(line.key, true),
+                                       list_);
+                watch(row);
+                if (animate) grow(row);
+            }
+            containers[line.key] = row;
+            wanted.push_back(row);
+        }
+    }
+    // What is left was not wanted this time: it goes, shrinking away if the panel is seen.
+    // Never deleted at once: this may run while one of its events is being handled.
+    for (auto& [key, row] : serverRows_)
+        animate ? retire(row) : discard(row);
+    for (auto& [key, row] : containerRows_)
+        animate ? retire(row) : discard(row);
+    serverRows_ = std::move(servers);
+    containerRows_ = std::move(containers);
+    return wanted;
 }
 
 void PanelView::updateEntry() {

@@ -25,6 +25,7 @@ class HoverRow;
 class OverlayScrollBar;
 class PanelFooter;
 class RowList;
+struct RowPlan;
 class PhoneView;
 class PortStore;
 class Preferences;
@@ -95,6 +96,10 @@ protected:
 
 private:
     void rebuild();
+    // Makes the rows the plan asks for, keeps those it names again, lets the others go; the
+    // list's widgets in their order, the header included.
+    std::vector<QWidget*> applyPlan(const RowPlan& plan, const std::vector<Server>& visible,
+                                    bool animate);
     void placeInOrder(const std::vector<QWidget*>& wanted);
     void retire(QWidget* row);
     void grow(QWidget* row);

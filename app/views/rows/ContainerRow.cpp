@@ -4,6 +4,7 @@
 #include "ElidedLabel.h"
 #include "Fonts.h"
 #include "PortStore.h"
+#include "RowDispatch.h"
 #include "RowTrailing.h"
 #include "Tint.h"
 
@@ -57,10 +58,6 @@ void ContainerRow::setContainer(const Container& container, const Server& server
     render();
 }
 
-void ContainerRow::refresh() {
-    render();
-}
-
 void ContainerRow::hoverChanged() {
     render();
 }
@@ -98,29 +95,7 @@ std::vector<RowMenuEntry> ContainerRow::menuEntries() const {
 }
 
 void ContainerRow::run(const RowMenuEntry& entry) {
-    if (!entry.action) return;
-    switch (*entry.action) {
-    case RowAction::Open:
-        return store_.open(container_, entry.port);
-    case RowAction::CopyAddress:
-        return store_.copyAddress(container_, entry.port);
-    case RowAction::CopyText:
-        return store_.copyText(entry.text);
-    case RowAction::ShowOnPhone:
-        return callbacks_.onPhone(entry.text);
-    case RowAction::Hide:
-        if (entry.port) callbacks_.onHide(*entry.port);
-        return;
-    case RowAction::Restart:
-        return store_.restart(container_);
-    case RowAction::Stop:
-        return store_.stop(container_);
-    case RowAction::Toggle:
-    case RowAction::ShowInFiles:
-    case RowAction::HideTitle:
-    case RowAction::ForceStop:
-        return;
-    }
+    RowDispatch::run(store_, container_, callbacks_, entry);
 }
 
 } // namespace tarnwick

@@ -22,7 +22,6 @@ public:
                  RowCallbacks callbacks, QWidget* parent = nullptr);
 
     void setContainer(const Container& container, const Server& server);
-    void refresh();
 
     const Container& container() const { return container_; }
     ContainerRowContent content() const;

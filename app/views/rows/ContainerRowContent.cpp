@@ -1,6 +1,7 @@
 #include "ContainerRowContent.h"
 
 #include "HideMenu.h"
+#include "tarnwick/net/Addresses.h"
 
 #include <QCoreApplication>
 
@@ -67,8 +68,9 @@ ContainerRowContent ContainerRowContent::make(const Container& container, const 
     details.removeAll(QString());
     c.details = details.join(QStringLiteral(" · "));
     c.showsCopy = facts.isHovered && !facts.isBusy;
-    c.chips = RowChips::of(container.ports, facts.isHovered, [](std::uint16_t port) {
-        return QCoreApplication::translate("ContainerRow", "Opens http://localhost:%1").arg(port);
+    c.chips = RowChips::of(container.ports, facts.isHovered, [&container](std::uint16_t port) {
+        return QCoreApplication::translate("ContainerRow", "Opens %1")
+            .arg(QString::fromStdString(Addresses::local(container, port)));
     });
     if (facts.isBusy)
         c.stop = StopControl::Spinner;

@@ -1,5 +1,6 @@
 #include "HoverRow.h"
 
+#include "MenuShortcuts.h"
 #include "Tint.h"
 
 #include <QApplication>
@@ -29,6 +30,15 @@ const RowMenuEntry* entryWith(const std::vector<RowMenuEntry>& entries, RowActio
     for (const auto& entry : entries) {
         if (entry.action == action) return &entry;
         if (const auto* inside = entryWith(entry.submenu, action)) return inside;
+    }
+    return nullptr;
+}
+
+// The first entry, submenus included, whose key was pressed.
+const RowMenuEntry* entryFor(const std::vector<RowMenuEntry>& entries, const QKeyEvent* event) {
+    for (const auto& entry : entries) {
+        if (MenuShortcuts::isPressed(QKeySequence(entry.shortcut), event)) return &entry;
+        if (const auto* inside = entryFor(entry.submenu, event)) return inside;
     }
     return nullptr;
 }
@@ -159,12 +169,9 @@ void HoverRow::keyPressEvent(QKeyEvent* event) {
         showMenu(mapToGlobal(QPoint(40, height())));
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
         activate();
-    } else if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
-        runAction(RowAction::Stop);
-    } else if (key == Qt::Key_Delete && modifiers == Qt::ShiftModifier) {
-        runAction(RowAction::ForceStop);
-    } else if (event->matches(QKeySequence::Copy)) {
-        runAction(RowAction::CopyAddress);
+    } else if (const auto entries = menuEntries(); const auto* entry = entryFor(entries, event)) {
+        // The keys its menu shows beside its items (Delete stops, Ctrl+C copies).
+        if (entry->isEnabled) run(*entry);
     } else if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier) {
         moveAlongControls(key == Qt::Key_Right ? 1 : -1);
     } else if (movesInList) {

@@ -13,8 +13,9 @@ namespace tarnwick {
 // What the panel's rows share. The pointer over any part of a row, empty space included, makes
 // it hovered and tints its rounded background; while the list is driven from the keyboard, the
 // focused row shows that instead. A click anywhere no control takes, or Return, activates it; a
-// right click, the Menu key or Shift+F10 opens its menu; Delete stops it, Shift+Delete forces
-// it, Ctrl+C copies its address, and Left and Right move along its controls.
+// right click, the Menu key or Shift+F10 opens its menu; the keys its menu shows beside its
+// items run them (Delete stops it, Shift+Delete forces it, Ctrl+C copies its address), and Left
+// and Right move along its controls.
 class HoverRow : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "ElidedLabel.h"
 #include "Fonts.h"
 #include "PortStore.h"
+#include "RowDispatch.h"
 #include "RowTrailing.h"
 #include "ServerIcon.h"
 #include "SymbolView.h"
@@ -74,10 +75,6 @@ void ServerRow::setServer(const Server& server, bool isExpanded) {
     render();
 }
 
-void ServerRow::refresh() {
-    render();
-}
-
 void ServerRow::hoverChanged() {
     render(true);
 }
@@ -126,32 +123,7 @@ std::vector<RowMenuEntry> ServerRow::menuEntries() const {
 }
 
 void ServerRow::run(const RowMenuEntry& entry) {
-    if (!entry.action) return;
-    switch (*entry.action) {
-    case RowAction::Toggle:
-        return callbacks_.onToggle();
-    case RowAction::Open:
-        return store_.open(server_, entry.port);
-    case RowAction::CopyAddress:
-        return store_.copyAddress(server_, entry.port);
-    case RowAction::CopyText:
-        return store_.copyText(entry.text);
-    case RowAction::ShowOnPhone:
-        return callbacks_.onPhone(entry.text);
-    case RowAction::ShowInFiles:
-        return store_.showInFiles(server_);
-    case RowAction::Hide:
-        if (entry.port) callbacks_.onHide(*entry.port);
-        return;
-    case RowAction::HideTitle:
-        return callbacks_.onHideTitle(entry.text);
-    case RowAction::Stop:
-        return store_.stop(server_);
-    case RowAction::ForceStop:
-        return store_.forceStop(server_);
-    case RowAction::Restart:
-        return;
-    }
+    RowDispatch::run(store_, server_, callbacks_, entry);
 }
 
 } // namespace tarnwick

@@ -22,10 +22,9 @@ public:
     ServerRow(PortStore& store, const Server& server, bool isExpanded, RowCallbacks callbacks,
               QWidget* parent = nullptr);
 
-    // New values from the panel: the server as scanned now, and whether it is expanded.
+    // New values from the panel at each of its passes: the server as scanned now, and whether
+    // it is expanded. The row draws again from the store too: stop state, network address, uptime.
     void setServer(const Server& server, bool isExpanded);
-    // Draws again from the store: stop state, network address, uptime.
-    void refresh();
 
     const Server& server() const { return server_; }
     // What the row shows now, and what its menu would hold if it opened now.

@@ -1,6 +1,7 @@
 #include "ServerRowContent.h"
 
 #include "HideMenu.h"
+#include "tarnwick/net/Addresses.h"
 #include "tarnwick/records/Uptime.h"
 
 #include <QCoreApplication>
@@ -173,10 +174,9 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.copyLabel = server.isWeb() ? QCoreApplication::translate("ServerRow", "Copy URL")
                                  : QCoreApplication::translate("ServerRow", "Copy Address");
     c.chips = RowChips::of(ports, facts.isHovered, [&server](std::uint16_t port) {
-        return server.isWeb() ? QCoreApplication::translate("ServerRow", "Opens %1")
-                                    .arg(qtext(server.url(port, "localhost")))
-                              : QCoreApplication::translate("ServerRow", "Copies %1")
-                                    .arg(qtext(server.address(port, "localhost")));
+        const auto address = qtext(Addresses::local(server, port));
+        return server.isWeb() ? QCoreApplication::translate("ServerRow", "Opens %1").arg(address)
+                              : QCoreApplication::translate("ServerRow", "Copies %1").arg(address);
     });
     if (facts.isStopping)
         c.stop = StopControl::Spinner;
@@ -190,8 +190,7 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     if (c.hasContainers)
         c.tooltip = QCoreApplication::translate("ServerRow", "Show or hide its containers");
     else
-        c.tooltip = qtext(server.isWeb() ? server.url(std::nullopt, "localhost")
-                                         : server.address(std::nullopt, "localhost"));
+        c.tooltip = qtext(Addresses::local(server, std::nullopt));
     c.menu = menuOf(server, facts);
 
     // An engine's row is spoken with every port it holds, its containers' ones included.

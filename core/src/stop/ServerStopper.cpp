@@ -84,7 +84,7 @@ bool signalServer(const Server& server, const std::vector<Server>& others, int g
 const std::unordered_set<std::string_view>& shells() {
     static const auto& set = neverDestroyed<std::unordered_set<std::string_view>>(
         {"zsh", "bash", "sh", "fish", "dash", "tcsh", "csh", "ksh", "nu", "login", "tmux", "screen",
-         "zellij", "launchd", "systemd", "-zsh", "-bash", "-sh", "-fish"});
+         "zellij", "systemd", "-zsh", "-bash", "-sh", "-fish"});
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "PortStore.h"
 
 #include "ChildProcess.h"
+#include "FakeStoreServices.h"
 #include "SignalRecord.h"
 #include "TemporaryDirectory.h"
 #include "TestListener.h"
@@ -12,108 +13,20 @@
 #include <QTest>
 #include <QThreadPool>
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <sstream>
-#include <sys/resource.h>
 #include <tuple>
 #include <unistd.h>
 
 using namespace tarnwick;
-
-namespace {
-
-// Stands in for the scanner, stopper, engines and desktop, and records what the store asked.
-struct Fakes {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<bool> scans; // withContainers of each scan, in order
-    int scanNiceness = 0;
-    std::vector<Server> list;
-    std::optional<std::string> address;
-    bool holdScans = false;
-    bool holdEngine = false;
-    std::vector<pid_t> stopped, terminated, killed;
-    std::vector<std::string> engineCalls;
-    bool alive = true;
-    std::set<std::string> sockets; // the paths that are sockets
-    pid_t ownLine = -1;            // the pid that stands for this program or one of its ancestors
-    std::chrono::milliseconds scanLimit{10000};
-    std::vector<QString> opened, copied, revealed, folders;
-
-    void release() {
-        std::lock_guard lock(mutex);
-        holdScans = holdEngine = false;
-        changed.notify_all();
-    }
-    std::size_t scanCount() {
-        std::lock_guard lock(mutex);
-        return scans.size();
-    }
-
-    PortStoreServices services() {
-        auto services = PortStoreServices{
-            [] { return std::string("/home/u"); },
-            [this](const std::string&, bool containers) {
-                std::unique_lock lock(mutex);
-                scans.push_back(containers);
-                scanNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
-                changed.wait(lock, [this] { return !holdScans; });
-                return list;
-            },
-            [this] {
-                std::lock_guard lock(mutex);
-                return address;
-            },
-            [] { return timestampFromSeconds(1'800'000'000); },
-            [this](const Server& s, const std::vector<Server>&) {
-                stopped.push_back(s.pid);
-                return true;
-            },
-            [this](const Server& s) {
-                killed.push_back(s.pid);
-                return true;
-            },
-            [this](pid_t) { return alive; },
-            [this](const Server& s, const std::vector<Server>&) {
-                terminated.push_back(s.pid);
-                return true;
-            },
-            [this](const Server&) { return alive; },
-            [this](pid_t pid) { return pid == ownLine; },
-            [this](const Container& c) {
-                std::unique_lock lock(mutex);
-                engineCalls.push_back("stop " + c.id);
-                changed.wait(lock, [this] { return !holdEngine; });
-                return true;
-            },
-            [this](const Container& c) {
-                std::lock_guard lock(mutex);
-                engineCalls.push_back("restart " + c.id);
-                return true;
-            },
-            Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
-                    [this](const QString& text) { copied.push_back(text); },
-                    [this](const QString& path) { revealed.push_back(path); },
-                    [this](const QString& path) { folders.push_back(path); }},
-            [] {},
-            scanLimit,
-        };
-        services.isSocket = [this](const std::string& path) { return sockets.contains(path); };
-        return services;
-    }
-};
-
-} // namespace
 
 class PortStoreTest final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Fakes fakes;
+    FakeStoreServices fakes;
 
     std::unique_ptr<PortStore> liveStore() {
         return std::make_unique<PortStore>(*prefs, std::nullopt, fakes.services());
@@ -125,21 +38,8 @@ private slots:
         directory = std::make_unique<TemporaryDirectory>("tarnwick-store");
         prefs = std::make_unique<Preferences>(
             std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        fakes.release();
-        std::lock_guard lock(fakes.mutex);
-        fakes.scans.clear();
-        fakes.list.clear();
-        fakes.address.reset();
-        fakes.stopped.clear();
-        fakes.terminated.clear();
-        fakes.killed.clear();
-        fakes.engineCalls.clear();
+        fakes.reset();
         fakes.alive = true;
-        fakes.ownLine = -1;
-        fakes.opened.clear();
-        fakes.copied.clear();
-        fakes.revealed.clear();
-        fakes.folders.clear();
     }
     void cleanup() {
         fakes.release();

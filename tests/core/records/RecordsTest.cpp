@@ -2,7 +2,6 @@
 #include "tarnwick/records/Server.h"
 
 #include <gtest/gtest.h>
-#include <unordered_set>
 
 using namespace tarnwick;
 
@@ -148,46 +147,4 @@ TEST(Server, UrlAndAddress) {
     EXPECT_EQ(s.url(24678, "192.168.1.24"), "http://192.168.1.24:24678");
     EXPECT_EQ(s.address(std::nullopt, "localhost"), "localhost:5173");
     EXPECT_EQ(s.url(std::nullopt, "::1"), "http://::1:5173");
-}
-
-TEST(Records, EqualityAndHashCoverEveryField) {
-    const auto base = [] {
-        auto s = server({80, 81});
-        s.command = "npm run dev";
-        s.projectPath = "/home/u/web";
-        s.startDate = timestampFromSeconds(1700000000.5);
-        s.containers = {container("a", {81})};
-        return s;
-    }();
-    std::vector<Server> variants;
-    const std::function<void(Server&)> changes[] = {
-        [](Server& s) { s.pid = 43; },
-        [](Server& s) { s.groupID = 1; },
-        [](Server& s) { s.ports = {80}; },
-        [](Server& s) { s.isReachableFromNetwork = true; },
-        [](Server& s) { s.title = "api"; },
-        [](Server& s) { s.command.reset(); },
-        [](Server& s) { s.projectPath = "/home/u/api"; },
-        [](Server& s) { s.kind = ServerKind::database(); },
-        [](Server& s) { s.kind = ServerKind::app("Docker", "/A/Docker.app", false); },
-        [](Server& s) { s.startDate.reset(); },
-        [](Server& s) { s.containers[0].status = "Up"; },
-        [](Server& s) { s.containers[0].composeProject = ""; },
-        [](Server& s) { s.workers = {44}; },
-        [](Server& s) { s.isHelper = true; },
-        [](Server& s) { s.isHolderInferred = true; },
-        [](Server& s) { s.containers[0].state = "stopping"; },
-        [](Server& s) { s.containers[0].isCurrent = false; },
-    };
-    std::unordered_set<Server> set{base};
-    for (const auto& change : changes) {
-        auto changed = base;
-        change(changed);
-        EXPECT_NE(changed, base);
-        set.insert(changed);
-    }
-    EXPECT_EQ(set.size(), std::size(changes) + 1);
-    auto copy = base;
-    EXPECT_EQ(std::hash<Server>{}(copy), std::hash<Server>{}(base));
-    EXPECT_TRUE(set.contains(copy));
 }

@@ -98,9 +98,8 @@ TEST(ListenerScanner, FixtureDescriptorsLookedUpInTable) {
         {100, 5433, ListenAddress::loopback(), 88888},
     };
     auto sorted = [](std::vector<Listener> v) {
-        std::sort(v.begin(), v.end(), [](const Listener& a, const Listener& b) {
-            return std::hash<Listener>{}(a) < std::hash<Listener>{}(b);
-        });
+        std::sort(v.begin(), v.end(),
+                  [](const Listener& a, const Listener& b) { return a.inode < b.inode; });
         return v;
     };
     EXPECT_EQ(sorted(found), sorted(expected));

@@ -77,12 +77,3 @@ std::optional<Project> project(const std::vector<std::string>& directories, std:
                                std::string_view resolvedHome = {});
 
 } // namespace tarnwick::Describer
-
-template <> struct std::hash<tarnwick::Describer::Project> {
-    std::size_t operator()(const tarnwick::Describer::Project& p) const noexcept {
-        std::size_t seed = 0;
-        tarnwick::hashField(seed, p.name);
-        tarnwick::hashField(seed, p.path);
-        return seed;
-    }
-};

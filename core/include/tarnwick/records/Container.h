@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tarnwick/records/Hashing.h"
-
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -35,20 +33,3 @@ struct Container {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::Container> {
-    std::size_t operator()(const tarnwick::Container& c) const noexcept {
-        std::size_t seed = 0;
-        tarnwick::hashField(seed, c.id);
-        tarnwick::hashField(seed, c.name);
-        tarnwick::hashField(seed, c.image);
-        tarnwick::hashField(seed, c.ports);
-        tarnwick::hashField(seed, c.composeProject);
-        tarnwick::hashField(seed, c.composeService);
-        tarnwick::hashField(seed, c.status);
-        tarnwick::hashField(seed, c.socket);
-        tarnwick::hashField(seed, c.state);
-        tarnwick::hashField(seed, c.isCurrent);
-        return seed;
-    }
-};

@@ -2,7 +2,6 @@
 
 #include "tarnwick/naming/AppContext.h"
 #include "tarnwick/records/Container.h"
-#include "tarnwick/records/Hashing.h"
 #include "tarnwick/records/ServerKind.h"
 #include "tarnwick/records/Timestamp.h"
 #include "tarnwick/scan/Listener.h"
@@ -52,7 +51,6 @@ struct Server {
     static Server make(const ProcessSnapshot& process, const std::vector<Listener>& listeners,
                        const std::string& home);
 
-    pid_t id() const { return pid; }
     std::uint16_t port() const { return ports.empty() ? 0 : ports.front(); }
     std::vector<std::uint16_t> ownPorts() const;
     bool isWeb() const { return !kind.isDatabase() && !isHelper; }
@@ -76,23 +74,3 @@ struct Server {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::Server> {
-    std::size_t operator()(const tarnwick::Server& s) const noexcept {
-        std::size_t seed = 0;
-        tarnwick::hashField(seed, s.pid);
-        tarnwick::hashField(seed, s.groupID);
-        tarnwick::hashField(seed, s.ports);
-        tarnwick::hashField(seed, s.isReachableFromNetwork);
-        tarnwick::hashField(seed, s.title);
-        tarnwick::hashField(seed, s.command);
-        tarnwick::hashField(seed, s.projectPath);
-        tarnwick::hashField(seed, s.kind);
-        tarnwick::hashField(seed, s.startDate);
-        tarnwick::hashField(seed, s.containers);
-        tarnwick::hashField(seed, s.workers);
-        tarnwick::hashField(seed, s.isHelper);
-        tarnwick::hashField(seed, s.isHolderInferred);
-        return seed;
-    }
-};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tarnwick/records/Hashing.h"
-
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,16 +50,3 @@ struct ServerKind {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::ServerKind> {
-    std::size_t operator()(const tarnwick::ServerKind& k) const noexcept {
-        std::size_t seed = k.value.index();
-        if (const auto* app = k.app()) {
-            tarnwick::hashField(seed, app->name);
-            tarnwick::hashField(seed, app->bundlePath);
-            tarnwick::hashField(seed, app->isDevTool);
-            tarnwick::hashField(seed, app->icon);
-        }
-        return seed;
-    }
-};

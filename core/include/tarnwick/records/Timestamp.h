@@ -17,9 +17,3 @@ inline double secondsSinceEpoch(Timestamp t) {
 }
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::Timestamp> {
-    std::size_t operator()(tarnwick::Timestamp t) const noexcept {
-        return std::hash<double>{}(t.time_since_epoch().count());
-    }
-};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tarnwick/records/Hashing.h"
-
 #include <string>
 #include <variant>
 
@@ -32,12 +30,3 @@ struct ListenAddress {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::ListenAddress> {
-    std::size_t operator()(const tarnwick::ListenAddress& a) const noexcept {
-        std::size_t seed = a.value.index();
-        if (const auto* other = std::get_if<tarnwick::ListenAddress::Other>(&a.value))
-            tarnwick::hashField(seed, other->text);
-        return seed;
-    }
-};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tarnwick/records/Hashing.h"
 #include "tarnwick/scan/ListenAddress.h"
 
 #include <cstdint>
@@ -19,14 +18,3 @@ struct Listener {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::Listener> {
-    std::size_t operator()(const tarnwick::Listener& l) const noexcept {
-        std::size_t seed = 0;
-        tarnwick::hashField(seed, l.pid);
-        tarnwick::hashField(seed, l.port);
-        tarnwick::hashField(seed, l.address);
-        tarnwick::hashField(seed, l.inode);
-        return seed;
-    }
-};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tarnwick/records/Hashing.h"
 #include "tarnwick/records/Timestamp.h"
 
 #include <cstdint>
@@ -30,20 +29,3 @@ struct ProcessSnapshot {
 };
 
 } // namespace tarnwick
-
-template <> struct std::hash<tarnwick::ProcessSnapshot> {
-    std::size_t operator()(const tarnwick::ProcessSnapshot& p) const noexcept {
-        std::size_t seed = 0;
-        tarnwick::hashField(seed, p.pid);
-        tarnwick::hashField(seed, p.parentPID);
-        tarnwick::hashField(seed, p.groupID);
-        tarnwick::hashField(seed, p.uid);
-        tarnwick::hashField(seed, p.name);
-        tarnwick::hashField(seed, p.executablePath);
-        tarnwick::hashField(seed, p.arguments);
-        tarnwick::hashField(seed, p.workingDirectory);
-        tarnwick::hashField(seed, p.startDate);
-        tarnwick::hashField(seed, p.loginUID);
-        return seed;
-    }
-};

@@ -1,15 +1,14 @@
 #include "AccessibleRoles.h"
 #include "FilterField.h"
+#include "PanelFixture.h"
 #include "PanelFooter.h"
 #include "PanelView.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowAccessible.h"
 #include "RowTrailing.h"
-#include "ScriptedScans.h"
 #include "ServerRow.h"
 #include "SymbolButton.h"
-#include "TemporaryDirectory.h"
 #include "TestRecords.h"
 
 #include <QAccessible>
@@ -35,21 +34,9 @@ Server named(pid_t pid, std::uint16_t port, const std::string& title) {
 
 } // namespace
 
-class PanelKeyboardTest final : public QObject {
+class PanelKeyboardTest final : public QObject, PanelFixture {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryDirectory> directory;
-    std::unique_ptr<Preferences> prefs;
-    ScriptedScans scanner;
-    std::unique_ptr<PortStore> store;
-    std::unique_ptr<PanelView> panel;
-
-    void scan(std::vector<Server> servers) {
-        scanner.set(std::move(servers));
-        store->refresh();
-        QTRY_VERIFY(!store->isScanning());
-        QApplication::processEvents();
-    }
     QWidget* focused() const { return QApplication::focusWidget(); }
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
@@ -66,13 +53,7 @@ private slots:
     void initTestCase() { AccessibleRoles::install(); }
 
     void init() {
-        directory = std::make_unique<TemporaryDirectory>("tarnwick-keyboard");
-        scanner.clearRecords();
-        prefs = std::make_unique<Preferences>(
-            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());
-        panel = std::make_unique<PanelView>(
-            *store, *prefs, [] {}, [] {});
+        open("tarnwick-keyboard");
         scan({named(first, 3000, "shop"), named(first + 1, 4000, "blog"),
               named(first + 2, 5000, "admin"),
               testServer(first + 3, {5432}, ServerKind::database())});
@@ -83,12 +64,7 @@ private slots:
         panel->setFocus(Qt::PopupFocusReason); // as the popup does when it opens
         QTRY_VERIFY(focused() == panel->rows().front());
     }
-    void cleanup() {
-        panel.reset();
-        store.reset();
-        prefs.reset();
-        directory.reset();
-    }
+    void cleanup() { close(); }
 
     void arrowsMoveAlongTheListAndShowWhereTheyAre() {
         const auto rows = panel->rows();
@@ -130,16 +106,16 @@ private slots:
     void rowKeysActLikeItsMenu() {
         const auto rows = panel->rows();
         key(Qt::Key_Return);
-        QCOMPARE(scanner.opened, std::vector<QString>{"http://localhost:3000"});
+        QCOMPARE(fakes.opened, std::vector<QString>{"http://localhost:3000"});
         key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(scanner.copied.back(), QString("http://localhost:3000"));
+        QCOMPARE(fakes.copied.back(), QString("http://localhost:3000"));
         key(Qt::Key_Delete);
-        QCOMPARE(scanner.stopped, std::vector<pid_t>{first});
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{first});
         key(Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(scanner.killed, std::vector<pid_t>{first});
+        QCOMPARE(fakes.killed, std::vector<pid_t>{first});
         key(Qt::Key_End); // the database: Return copies its address
         key(Qt::Key_Return);
-        QCOMPARE(scanner.copied.back(), QString("localhost:5432"));
+        QCOMPARE(fakes.copied.back(), QString("localhost:5432"));
 
         // The Menu key and Shift+F10 open the row's menu, which shows the keys it answers to.
         key(Qt::Key_Home);
@@ -170,7 +146,7 @@ private slots:
         auto* chip = qobject_cast<PortChip*>(controls[1]);
         QVERIFY(chip);
         key(Qt::Key_Return); // Enter clicks a chip, as Space does
-        QCOMPARE(scanner.opened.back(), QString("http://localhost:%1").arg(chip->port()));
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:%1").arg(chip->port()));
         key(Qt::Key_Left);
         key(Qt::Key_Left);
         QCOMPARE(focused(), static_cast<QWidget*>(row));
@@ -192,7 +168,7 @@ private slots:
         QTRY_COMPARE(panel->rows().size(), 4u);
         QTest::keyClicks(focused(), "5432");
         key(Qt::Key_Return); // opens the first row left: the database, whose address is copied
-        QCOMPARE(scanner.copied, std::vector<QString>{"localhost:5432"});
+        QCOMPARE(fakes.copied, std::vector<QString>{"localhost:5432"});
     }
 
     void focusFollowsARowThatGoes() {
@@ -227,9 +203,9 @@ private slots:
                  (QStringList{"Open", "Stop", "Force Stop",
                               QAccessibleActionInterface::showMenuAction()}));
         actions->doAction("Open");
-        QCOMPARE(scanner.opened.back(), QString("http://localhost:3000"));
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:3000"));
         actions->doAction("Stop");
-        QCOMPARE(scanner.stopped, std::vector<pid_t>{first});
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{first});
 
         auto* server = static_cast<ServerRow*>(panel->rows()[0]);
         auto* chip = QAccessible::queryAccessibleInterface(server->trailing()->chips()[0]);

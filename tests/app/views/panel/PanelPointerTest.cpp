@@ -1,11 +1,10 @@
 #include "ContainerRow.h"
+#include "PanelFixture.h"
 #include "PanelView.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
-#include "ScriptedScans.h"
 #include "ServerRow.h"
-#include "TemporaryDirectory.h"
 #include "TestRecords.h"
 
 #include <QApplication>
@@ -39,21 +38,9 @@ Server socketEngine(const std::string& title, const std::string& socket, std::ui
 
 } // namespace
 
-class PanelPointerTest final : public QObject {
+class PanelPointerTest final : public QObject, PanelFixture {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryDirectory> directory;
-    std::unique_ptr<Preferences> prefs;
-    ScriptedScans scanner;
-    std::unique_ptr<PortStore> store;
-    std::unique_ptr<PanelView> panel;
-
-    void scan(std::vector<Server> servers) {
-        scanner.set(std::move(servers));
-        store->refresh();
-        QTRY_VERIFY(!store->isScanning());
-        QApplication::processEvents();
-    }
     void pointAt(const QPoint& global) {
         QCursor::setPos(global);
         QApplication::processEvents();
@@ -68,25 +55,14 @@ class PanelPointerTest final : public QObject {
 
 private slots:
     void init() {
-        directory = std::make_unique<TemporaryDirectory>("tarnwick-pointer");
-        scanner.set({});
-        prefs = std::make_unique<Preferences>(
-            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());
-        panel = std::make_unique<PanelView>(
-            *store, *prefs, [] {}, [] {});
+        open("tarnwick-pointer");
         panel->move(100, 100);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         store->setPanelOpen(true);
         QTRY_VERIFY(!store->isScanning());
     }
-    void cleanup() {
-        panel.reset();
-        store.reset();
-        prefs.reset();
-        directory.reset();
-    }
+    void cleanup() { close(); }
 
     void pointerOntoChipsOfManyPortRows() {
         // Entering a row straight onto a chip turns three chips into one while Qt is still

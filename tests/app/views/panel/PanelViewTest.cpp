@@ -3,14 +3,13 @@
 #include "ContainerRow.h"
 #include "EmptyState.h"
 #include "FilterField.h"
+#include "PanelFixture.h"
 #include "PanelFooter.h"
 #include "PhoneView.h"
 #include "PortStore.h"
 #include "QrView.h"
-#include "ScriptedScans.h"
 #include "ServerRow.h"
 #include "SymbolButton.h"
-#include "TemporaryDirectory.h"
 #include "TestRecords.h"
 
 #include <QApplication>
@@ -44,43 +43,17 @@ Server engine(pid_t pid, std::string title, std::vector<std::string> ids) {
 
 } // namespace
 
-class PanelViewTest final : public QObject {
+class PanelViewTest final : public QObject, PanelFixture {
     Q_OBJECT
-
-    std::unique_ptr<TemporaryDirectory> directory;
-    std::unique_ptr<Preferences> prefs;
-    ScriptedScans scanner;
-    std::unique_ptr<PortStore> store;
-    std::unique_ptr<PanelView> panel;
-    int settingsCalls = 0;
-
-    void scan(std::vector<Server> servers) {
-        scanner.set(std::move(servers));
-        store->refresh();
-        QTRY_VERIFY(!store->isScanning());
-        QApplication::processEvents(); // the panel's one pass
-    }
 
 private slots:
     void init() {
-        directory = std::make_unique<TemporaryDirectory>("tarnwick-panel");
-        scanner.set({});
-        scanner.networkAddress = "192.168.1.24";
-        prefs = std::make_unique<Preferences>(
-            std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        store = std::make_unique<PortStore>(*prefs, std::nullopt, scanner.services());
-        panel = std::make_unique<PanelView>(
-            *store, *prefs, [this] { ++settingsCalls; }, [] {});
+        open("tarnwick-panel", "192.168.1.24");
         panel->show();
         store->setPanelOpen(true); // scans ask the engines, as while the panel is open
         QTRY_VERIFY(!store->isScanning());
     }
-    void cleanup() {
-        panel.reset();
-        store.reset();
-        prefs.reset();
-        directory.reset();
-    }
+    void cleanup() { close(); }
 
     void estimateAndItsCap() {
         prefs->toggleExpanded("podman");

@@ -1,5 +1,6 @@
 #include "ContainerRow.h"
 #include "DetailsLine.h"
+#include "FakeStoreServices.h"
 #include "PanelFooter.h"
 #include "PortChip.h"
 #include "PortStore.h"
@@ -101,12 +102,9 @@ private slots:
         stubborn.command = "python -m http.server";
         auto engine = testServer(12, {2375});
         engine.containers = {testContainer("c", {8080, 8081})};
-        auto services = PortStoreServices::system();
-        services.scan = [](const std::string&, bool) { return std::vector<Server>{}; };
-        services.now = [] { return timestampFromSeconds(1'800'000'000); };
-        services.stop = [](const Server&, const std::vector<Server>&) { return true; };
-        services.isAlive = [](pid_t) { return true; };
-        services.isRunning = [](const Server&) { return true; };
+        FakeStoreServices fakes;
+        fakes.alive = true;
+        auto services = fakes.services();
         // Nothing left to send SIGTERM to: stubborn at the first follow-up's last look.
         services.terminate = [](const Server&, const std::vector<Server>&) { return false; };
         PortStore store(*prefs, std::vector<Server>{web, stubborn, engine}, services);

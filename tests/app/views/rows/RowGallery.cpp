@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     services.desktop = Desktop{[](const QUrl&) {}, [](const QString&) {}, [](const QString&) {},
                                [](const QString&) {}};
     PortStore store(prefs, servers, services);
+    store.stop(dbServer); // one row in its stopping state
     QWidget window;
     window.setWindowTitle("Rows");
     auto* layout = new QVBoxLayout(&window);
@@ -67,9 +68,6 @@ int main(int argc, char** argv) {
         for (const auto& container : server.containers)
             layout->addWidget(new ContainerRow(store, container, server, callbacks, &window));
     }
-    store.stop(dbServer); // one row in its stopping state
-    for (auto* row : window.findChildren<ServerRow*>())
-        row->refresh();
     layout->addStretch();
     window.setFixedWidth(360);
     window.show();

@@ -1,6 +1,8 @@
 #include "Brand.h"
 #include "ContainerRow.h"
 #include "DetailsLine.h"
+#include "FakeStoreServices.h"
+#include "PanelView.h"
 #include "PortChip.h"
 #include "PortStore.h"
 #include "RowTrailing.h"
@@ -12,41 +14,16 @@
 #include "TestRecords.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QThreadPool>
-#include <atomic>
 
 using namespace tarnwick;
 
 namespace {
-
-struct Recorder {
-    std::vector<QString> opened, copied;
-    std::vector<pid_t> stopped;
-    std::atomic<bool> holdEngine = false;
-
-    PortStoreServices services() {
-        auto s = PortStoreServices::system();
-        s.scan = [](const std::string&, bool) { return std::vector<Server>{}; };
-        s.now = [] { return timestampFromSeconds(1'800'000'000); };
-        s.stop = [this](const Server& server, const std::vector<Server>&) {
-            stopped.push_back(server.pid);
-            return true;
-        };
-        s.stopContainer = [this](const Container&) {
-            while (holdEngine)
-                QThread::msleep(5);
-            return true;
-        };
-        s.desktop = Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
-                            [this](const QString& text) { copied.push_back(text); },
-                            [](const QString&) {}, [](const QString&) {}};
-        return s;
-    }
-};
 
 void hover(QWidget* widget, bool in) {
     if (in) {
@@ -76,10 +53,19 @@ class RowWidgetsTest final : public QObject {
 
     std::unique_ptr<TemporaryDirectory> directory;
     std::unique_ptr<Preferences> prefs;
-    Recorder recorder;
+    FakeStoreServices fakes;
+
+    // Shows the panel over a store, with the pointer on one of its rows: the panel draws its
+    // rows again as the store changes.
+    static void pointAt(PanelView& panel, QWidget* row) {
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCursor::setPos(row->mapToGlobal(QPoint(5, 5)));
+        QTRY_VERIFY(static_cast<HoverRow*>(row)->isHovered());
+    }
 
     std::unique_ptr<PortStore> store(std::vector<Server> servers) {
-        return std::make_unique<PortStore>(*prefs, std::move(servers), recorder.services());
+        return std::make_unique<PortStore>(*prefs, std::move(servers), fakes.services());
     }
 
 private slots:
@@ -87,12 +73,10 @@ private slots:
         directory = std::make_unique<TemporaryDirectory>("tarnwick-rows");
         prefs = std::make_unique<Preferences>(
             std::make_shared<DefaultsStore>(directory->path() + "/defaults.json"));
-        recorder.opened.clear();
-        recorder.copied.clear();
-        recorder.stopped.clear();
+        fakes.reset();
     }
     void cleanup() {
-        recorder.holdEngine = false;
+        fakes.release();
         QThreadPool::globalInstance()->waitForDone();
         prefs.reset();
         directory.reset();
@@ -237,13 +221,13 @@ private slots:
             row->resize(344, 50);
             QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(150, 20));
         }
-        QCOMPARE(recorder.opened, std::vector<QString>{"http://localhost:3000"});
-        QCOMPARE(recorder.copied, std::vector<QString>{"localhost:5432"});
+        QCOMPARE(fakes.opened, std::vector<QString>{"http://localhost:3000"});
+        QCOMPARE(fakes.copied, std::vector<QString>{"localhost:5432"});
         QCOMPARE(toggles, 1);
 
         for (const auto& entry : webRow.content().menu)
             if (entry.title == "Copy Process ID (10)") webRow.run(entry);
-        QCOMPARE(recorder.copied.back(), QString("10"));
+        QCOMPARE(fakes.copied.back(), QString("10"));
         for (const auto& entry : engineRow.content().menu)
             if (entry.title == "Hide “s12” Everywhere") engineRow.run(entry);
         QCOMPARE(hiddenTitles, std::vector<std::string>{"s12"});
@@ -269,7 +253,7 @@ private slots:
         QVERIFY(clock.elapsed() < 1700); // the second click did not extend it
         QVERIFY(clock.elapsed() >= 1150);
         QCOMPARE(copy->symbol(), QString("doc.on.doc"));
-        QCOMPARE(recorder.copied.size(), 2u);
+        QCOMPARE(fakes.copied.size(), 2u);
     }
 
     void keysShownInTheOpenMenuWork() {
@@ -288,14 +272,14 @@ private slots:
                     if (action->menu()) target = action->menu();
             QVERIFY(target != menu || !inSubmenu);
             QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-            QCOMPARE(recorder.copied.back(), QString("http://localhost:3000"));
+            QCOMPARE(fakes.copied.back(), QString("http://localhost:3000"));
             QTRY_VERIFY(!menu);
         }
-        QCOMPARE(recorder.copied.size(), 2u);
+        QCOMPARE(fakes.copied.size(), 2u);
         // Delete stops, as the menu says.
         row.showMenu(row.mapToGlobal(QPoint(40, 10)));
         QTest::keyClick(row.menu(), Qt::Key_Delete);
-        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
         // A key no item shows is the menu's own.
         row.showMenu(row.mapToGlobal(QPoint(40, 10)));
         QTest::keyClick(row.menu(), Qt::Key_Down);
@@ -306,17 +290,18 @@ private slots:
     void stoppingRowShowsSpinnerAndDims() {
         const auto server = testServer(10, {3000});
         auto s = store({server});
-        ServerRow row(*s, server, false, ignored());
-        row.show();
-        hover(&row, true);
-        QTRY_VERIFY(row.trailing()->stopButton()->isVisible());
-        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop"));
-        row.trailing()->stopButton()->click();
-        QCOMPARE(recorder.stopped, std::vector<pid_t>{10});
-        row.refresh();
-        QCOMPARE(row.content().notice, QString("Stopping…"));
-        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
-        QVERIFY(!row.trailing()->state().showsCopy);
+        PanelView panel(
+            *s, *prefs, [] {}, [] {});
+        auto* row = panel.serverRow(10);
+        QVERIFY(row);
+        pointAt(panel, row);
+        QTRY_VERIFY(row->trailing()->stopButton()->isVisible());
+        QCOMPARE(row->trailing()->stopButton()->accessibleName(), QString("Stop"));
+        row->trailing()->stopButton()->click();
+        QCOMPARE(fakes.stopped, std::vector<pid_t>{10});
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::Spinner); // the panel's pass
+        QCOMPARE(row->content().notice, QString("Stopping…"));
+        QVERIFY(!row->trailing()->state().showsCopy);
     }
 
     void busyContainerRow() {
@@ -324,37 +309,39 @@ private slots:
         engine.isReachableFromNetwork = true;
         auto container = testContainer("abc", {8080, 8081});
         container.name = "web-1";
+        engine.containers = {container};
+        prefs->toggleExpanded(engine.title);
         auto s = store({engine});
-        ContainerRow row(*s, container, engine, ignored());
-        row.resize(344, 40);
-        row.show();
-        hover(&row, true);
-        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
-        QCOMPARE(row.trailing()->stopButton()->accessibleName(), QString("Stop Container"));
+        PanelView panel(
+            *s, *prefs, [] {}, [] {});
+        auto* row = panel.containerRow("abc");
+        QVERIFY(row);
+        pointAt(panel, row);
+        QTRY_VERIFY(row->isHovered());
+        QCOMPARE(row->trailing()->state().stop, StopControl::StopButton);
+        QCOMPARE(row->trailing()->stopButton()->accessibleName(), QString("Stop Container"));
 
-        recorder.holdEngine = true;
-        row.trailing()->stopButton()->click();
-        row.refresh();
-        QCOMPARE(row.trailing()->state().stop, StopControl::Spinner);
-        QVERIFY(!row.trailing()->state().showsCopy);
-        QCOMPARE(row.content().iconOpacity, 0.4);
-        row.trailing()->chips().at(0)->click(); // chips still work while busy
-        QCOMPARE(recorder.opened.back(), QString("http://localhost:8080"));
-        recorder.holdEngine = false;
+        fakes.holdEngine = true;
+        row->trailing()->stopButton()->click();
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::Spinner); // the panel's pass
+        QVERIFY(!row->trailing()->state().showsCopy);
+        QCOMPARE(row->content().iconOpacity, 0.4);
+        row->trailing()->chips().at(0)->click(); // chips still work while busy
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:8080"));
+        fakes.release();
         QTRY_VERIFY(s->busyContainers()->empty());
-        row.refresh();
-        QCOMPARE(row.trailing()->state().stop, StopControl::StopButton);
+        QTRY_COMPARE(row->trailing()->state().stop, StopControl::StopButton);
 
         // The preview store knows a LAN address: the network items are there.
         bool network = false;
-        for (const auto& e : row.content().menu)
+        for (const auto& e : row->content().menu)
             network |= e.text == "http://192.168.1.24:8080";
         QVERIFY(network);
 
         // The container badge is blue.
-        const auto image = row.grab().toImage();
+        const auto image = row->grab().toImage();
 
-        QVERIFY(distance(image.pixelColor(26 + 4, row.height() / 2 - 6),
+        QVERIFY(distance(image.pixelColor(26 + 4, row->height() / 2 - 6),
                          Brand::containerColors()[0]) < 90);
     }
 };

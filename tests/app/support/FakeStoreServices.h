@@ -1,0 +1,130 @@
+#pragma once
+
+#include "PortStoreServices.h"
+#include "tarnwick/records/Timestamp.h"
+
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tarnwick {
+
+// Stands in for everything the store reaches outside itself: scans return the list the test set
+// last, and what the store asks of the desktop, of stopping and of the engines is recorded rather
+// than done. Nothing it stands for is real: no process is alive, no path is a socket, and the
+// clock stands still. Scans and engine calls can be held until release().
+struct FakeStoreServices {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Server> list;
+    std::optional<std::string> address; // the computer's LAN address
+    std::vector<bool> scans;            // withContainers of each scan, in order
+    int scanNiceness = 0;
+    bool holdScans = false;
+    bool holdEngine = false;
+    bool alive = false;            // whether a server being stopped still runs
+    std::set<std::string> sockets; // the paths that are sockets
+    pid_t ownLine = -1;            // the pid that stands for this program or one of its ancestors
+    std::chrono::milliseconds scanLimit{10000};
+    std::vector<pid_t> stopped, terminated, killed;
+    std::vector<std::string> engineCalls;
+    std::vector<QString> opened, copied, revealed, folders;
+
+    static constexpr std::int64_t nowSeconds = 1'800'000'000;
+
+    void set(std::vector<Server> servers) {
+        std::lock_guard lock(mutex);
+        list = std::move(servers);
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        holdScans = holdEngine = false;
+        changed.notify_all();
+    }
+    std::size_t scanCount() {
+        std::lock_guard lock(mutex);
+        return scans.size();
+    }
+    // Back to how it started, for the next test: nothing held, listed or recorded.
+    void reset() {
+        release();
+        std::lock_guard lock(mutex);
+        list.clear();
+        address.reset();
+        scans.clear();
+        alive = false;
+        sockets.clear();
+        ownLine = -1;
+        scanLimit = std::chrono::milliseconds(10000);
+        stopped.clear();
+        terminated.clear();
+        killed.clear();
+        engineCalls.clear();
+        opened.clear();
+        copied.clear();
+        revealed.clear();
+        folders.clear();
+    }
+
+    PortStoreServices services() {
+        auto services = PortStoreServices{
+            [] { return std::string("/home/u"); },
+            [this](const std::string&, bool containers) {
+                std::unique_lock lock(mutex);
+                scans.push_back(containers);
+                scanNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+                changed.wait(lock, [this] { return !holdScans; });
+                return list;
+            },
+            [this] {
+                std::lock_guard lock(mutex);
+                return address;
+            },
+            [] { return timestampFromSeconds(nowSeconds); },
+            [this](const Server& s, const std::vector<Server>&) {
+                stopped.push_back(s.pid);
+                return true;
+            },
+            [this](const Server& s) {
+                killed.push_back(s.pid);
+                return true;
+            },
+            [this](pid_t) { return alive; },
+            [this](const Server& s, const std::vector<Server>&) {
+                terminated.push_back(s.pid);
+                return true;
+            },
+            [this](const Server&) { return alive; },
+            [this](pid_t pid) { return pid == ownLine; },
+            [this](const Container& c) {
+                std::unique_lock lock(mutex);
+                engineCalls.push_back("stop " + c.id);
+                changed.wait(lock, [this] { return !holdEngine; });
+                return true;
+            },
+            [this](const Container& c) {
+                std::lock_guard lock(mutex);
+                engineCalls.push_back("restart " + c.id);
+                return true;
+            },
+            Desktop{[this](const QUrl& url) { opened.push_back(url.toString()); },
+                    [this](const QString& text) { copied.push_back(text); },
+                    [this](const QString& path) { revealed.push_back(path); },
+                    [this](const QString& path) { folders.push_back(path); }},
+            [] {},
+            scanLimit,
+        };
+        services.isSocket = [this](const std::string& path) { return sockets.contains(path); };
+        return services;
+    }
+};
+
+} // namespace tarnwick
