@@ -1,4 +1,4 @@
-#include "TarnwickApp.h"
+#include "shell/TarnwickApp.h"
 
 int main(int argc, char** argv) {
     return tarnwick::TarnwickApp::main(argc, argv);

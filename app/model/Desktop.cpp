@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "model/Desktop.h"
 
 #include <QClipboard>
 #include <QDBusConnection>

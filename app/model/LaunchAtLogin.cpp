@@ -1,6 +1,6 @@
-#include "LaunchAtLogin.h"
+#include "model/LaunchAtLogin.h"
 
-#include "RunningAppImage.h"
+#include "model/RunningAppImage.h"
 #include "tarnwick/BuildInfo.h"
 #include "tarnwick/io/AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "MainThread.h"
+#include "model/MainThread.h"
 
 #include "tarnwick/NeverDestroyed.h"
 

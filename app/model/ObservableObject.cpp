@@ -1,4 +1,4 @@
-#include "ObservableObject.h"
+#include "model/ObservableObject.h"
 
 namespace tarnwick {
 

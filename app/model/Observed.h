@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObservableObject.h"
-#include "ValueStream.h"
+#include "model/ObservableObject.h"
+#include "model/ValueStream.h"
 
 #include <functional>
 #include <utility>

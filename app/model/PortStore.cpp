@@ -1,6 +1,6 @@
-#include "PortStore.h"
+#include "model/PortStore.h"
 
-#include "MainThread.h"
+#include "model/MainThread.h"
 #include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/records/Visibility.h"
 #include "tarnwick/scan/ServerScanner.h"

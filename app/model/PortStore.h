@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ObservableObject.h"
-#include "Observed.h"
-#include "PortStoreServices.h"
-#include "Preferences.h"
+#include "model/ObservableObject.h"
+#include "model/Observed.h"
+#include "model/PortStoreServices.h"
+#include "model/Preferences.h"
 
 #include <QThreadPool>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "MainThread.h"
-#include "PortStore.h"
+#include "model/MainThread.h"
+#include "model/PortStore.h"
 #include "tarnwick/net/Addresses.h"
 #include "tarnwick/stop/StopFollowUp.h"
 

@@ -1,4 +1,4 @@
-#include "PortStoreServices.h"
+#include "model/PortStoreServices.h"
 
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/HomeDirectory.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "model/Desktop.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/records/Timestamp.h"

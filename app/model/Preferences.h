@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObservableObject.h"
-#include "Observed.h"
+#include "model/ObservableObject.h"
+#include "model/Observed.h"
 #include "tarnwick/settings/DefaultsStore.h"
 #include "tarnwick/settings/StoredPreferences.h"
 

@@ -1,4 +1,4 @@
-#include "RunningAppImage.h"
+#include "model/RunningAppImage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "AnchorScreen.h"
+#include "shell/AnchorScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

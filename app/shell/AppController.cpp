@@ -1,13 +1,13 @@
-#include "AppController.h"
+#include "shell/AppController.h"
 
-#include "AnchorScreen.h"
-#include "LaunchAtLogin.h"
-#include "PanelView.h"
-#include "SettingsView.h"
-#include "Tint.h"
-#include "TrayBackground.h"
-#include "TrayBar.h"
-#include "WelcomeView.h"
+#include "model/LaunchAtLogin.h"
+#include "shell/AnchorScreen.h"
+#include "shell/TrayBackground.h"
+#include "shell/TrayBar.h"
+#include "views/kit/Tint.h"
+#include "views/panel/PanelView.h"
+#include "views/windows/SettingsView.h"
+#include "views/windows/WelcomeView.h"
 
 #include <QAction>
 #include <QApplication>

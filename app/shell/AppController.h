@@ -1,13 +1,13 @@
 #pragma once
 
-#include "NoTrayWindow.h"
-#include "PanelPopup.h"
-#include "PortStore.h"
-#include "Preferences.h"
-#include "StatusItem.h"
-#include "UpdateWindow.h"
-#include "Updater.h"
-#include "WindowController.h"
+#include "model/PortStore.h"
+#include "model/Preferences.h"
+#include "shell/NoTrayWindow.h"
+#include "shell/PanelPopup.h"
+#include "shell/StatusItem.h"
+#include "update/UpdateWindow.h"
+#include "update/Updater.h"
+#include "views/windows/WindowController.h"
 
 #include <QObject>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "CountGlyphs.h"
+#include "shell/CountGlyphs.h"
 
 #include <QPainterPathStroker>
 

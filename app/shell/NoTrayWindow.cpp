@@ -1,7 +1,7 @@
-#include "NoTrayWindow.h"
+#include "shell/NoTrayWindow.h"
 
-#include "Fonts.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
 
 #include <QCloseEvent>
 #include <QLabel>

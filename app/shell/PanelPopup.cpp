@@ -1,8 +1,8 @@
-#include "PanelPopup.h"
+#include "shell/PanelPopup.h"
 
-#include "AccessibleRoles.h"
-#include "PopupPlacement.h"
-#include "Tint.h"
+#include "shell/PopupPlacement.h"
+#include "views/kit/Tint.h"
+#include "views/panel/AccessibleRoles.h"
 
 #include <QAccessible>
 #include <QGuiApplication>

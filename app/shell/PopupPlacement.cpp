@@ -1,4 +1,4 @@
-#include "PopupPlacement.h"
+#include "shell/PopupPlacement.h"
 
 #include <algorithm>
 

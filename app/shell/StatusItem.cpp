@@ -1,8 +1,8 @@
-#include "StatusItem.h"
+#include "shell/StatusItem.h"
 
-#include "AnchorScreen.h"
-#include "PopupPlacement.h"
-#include "TrayBar.h"
+#include "shell/AnchorScreen.h"
+#include "shell/PopupPlacement.h"
+#include "shell/TrayBar.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MenuEntry.h"
-#include "TrayIconImage.h"
-#include "TrayMenu.h"
+#include "shell/TrayIconImage.h"
+#include "shell/TrayMenu.h"
+#include "views/kit/MenuEntry.h"
 
 #include <QMenu>
 #include <QObject>

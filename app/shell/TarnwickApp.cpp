@@ -1,12 +1,12 @@
-#include "TarnwickApp.h"
+#include "shell/TarnwickApp.h"
 
-#include "AccessibleRoles.h"
-#include "AppController.h"
-#include "AppIcon.h"
-#include "FocusRingStyle.h"
-#include "SingleInstance.h"
-#include "Translations.h"
+#include "shell/AppController.h"
+#include "shell/SingleInstance.h"
+#include "shell/Translations.h"
 #include "tarnwick/BuildInfo.h"
+#include "views/kit/AppIcon.h"
+#include "views/kit/FocusRingStyle.h"
+#include "views/panel/AccessibleRoles.h"
 
 #include <QApplication>
 #include <QDir>

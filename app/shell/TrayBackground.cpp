@@ -1,7 +1,7 @@
-#include "TrayBackground.h"
+#include "shell/TrayBackground.h"
 
-#include "AnchorScreen.h"
-#include "TrayBar.h"
+#include "shell/AnchorScreen.h"
+#include "shell/TrayBar.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "TrayBar.h"
+#include "shell/TrayBar.h"
 
-#include "AnchorScreen.h"
+#include "shell/AnchorScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

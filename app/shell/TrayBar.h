@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PopupPlacement.h"
+#include "shell/PopupPlacement.h"
 
 #include <QPoint>
 #include <QRect>

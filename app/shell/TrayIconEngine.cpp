@@ -1,4 +1,4 @@
-#include "TrayIconEngine.h"
+#include "shell/TrayIconEngine.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrayIconImage.h"
+#include "shell/TrayIconImage.h"
 
 #include <QIconEngine>
 

@@ -1,11 +1,11 @@
-#include "TrayIconImage.h"
+#include "shell/TrayIconImage.h"
 
-#include "Brand.h"
-#include "CountGlyphs.h"
-#include "Symbols.h"
-#include "Tint.h"
-#include "TrayIconEngine.h"
+#include "shell/CountGlyphs.h"
+#include "shell/TrayIconEngine.h"
 #include "tarnwick/BuildInfo.h"
+#include "views/kit/Brand.h"
+#include "views/kit/Symbols.h"
+#include "views/kit/Tint.h"
 
 #include <QPainter>
 #include <QPainterPath>

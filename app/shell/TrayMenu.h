@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuEntry.h"
+#include "views/kit/MenuEntry.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "AppImageInstall.h"
+#include "update/AppImageInstall.h"
 
 #include "tarnwick/io/AtomicFile.h"
 

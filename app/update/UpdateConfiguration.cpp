@@ -1,4 +1,4 @@
-#include "UpdateConfiguration.h"
+#include "update/UpdateConfiguration.h"
 
 #include "tarnwick/BuildInfo.h"
 #include "tarnwick/settings/DefaultsStore.h"

@@ -1,10 +1,10 @@
-#include "UpdateController.h"
+#include "update/UpdateController.h"
 
-#include "AppImageInstall.h"
-#include "Ed25519.h"
-#include "RunningAppImage.h"
-#include "UpdateVersion.h"
-#include "Updater.h"
+#include "model/RunningAppImage.h"
+#include "update/AppImageInstall.h"
+#include "update/Ed25519.h"
+#include "update/UpdateVersion.h"
+#include "update/Updater.h"
 
 #include <QDesktopServices>
 #include <QDir>

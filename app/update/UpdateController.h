@@ -1,10 +1,10 @@
 #pragma once
 
-#include "UpdateConfiguration.h"
-#include "UpdateHooks.h"
-#include "UpdateItem.h"
-#include "UpdatePresenter.h"
 #include "tarnwick/settings/DefaultsStore.h"
+#include "update/UpdateConfiguration.h"
+#include "update/UpdateHooks.h"
+#include "update/UpdateItem.h"
+#include "update/UpdatePresenter.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
-#include "UpdateItem.h"
+#include "update/UpdateItem.h"
 
-#include "UpdateVersion.h"
+#include "update/UpdateVersion.h"
 
 #include <nlohmann/json.hpp>
 

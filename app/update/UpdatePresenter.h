@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdateItem.h"
+#include "update/UpdateItem.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UpdatePresenter.h"
+#include "update/UpdatePresenter.h"
 
 #include <QPointer>
 #include <QWidget>

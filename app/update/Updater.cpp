@@ -1,6 +1,6 @@
-#include "Updater.h"
+#include "update/Updater.h"
 
-#include "UpdateController.h"
+#include "update/UpdateController.h"
 
 namespace tarnwick {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ObservableObject.h"
-#include "Observed.h"
-#include "UpdateConfiguration.h"
-#include "UpdateHooks.h"
-#include "UpdateItem.h"
-#include "UpdatePresenter.h"
+#include "model/ObservableObject.h"
+#include "model/Observed.h"
 #include "tarnwick/BuildInfo.h"
+#include "update/UpdateConfiguration.h"
+#include "update/UpdateHooks.h"
+#include "update/UpdateItem.h"
+#include "update/UpdatePresenter.h"
 
 #include <functional>
 #include <memory>

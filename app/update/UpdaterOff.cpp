@@ -1,6 +1,6 @@
 // The Updater of a build without an update feed: it never checks, and the build has no update
 // mechanism. The package manager updates such a build.
-#include "Updater.h"
+#include "update/Updater.h"
 
 namespace tarnwick {
 

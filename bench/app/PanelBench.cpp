@@ -5,9 +5,9 @@
 // - idleRefreshMs: main-thread CPU time of a refresh that changes nothing (the store's apply
 //   and the panel's pass), median of ROUNDS refreshes;
 // - floorPaintMs: the same first paint of a plain window holding 20 labels, for scale.
-#include "PanelPopup.h"
-#include "PanelView.h"
-#include "PortStore.h"
+#include "model/PortStore.h"
+#include "shell/PanelPopup.h"
+#include "views/panel/PanelView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ScanFloor.h"
+#include "floor/ScanFloor.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // scan-floor [--pairs]: the floor of a scan as a program. Prints the number of (pid, port)
 // pairs, or each pair as "PID PORT" with --pairs.
-#include "ScanFloor.h"
+#include "floor/ScanFloor.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Runs the real tarnwick binary against real servers started by the test.
-#include "ChildProcess.h"
-#include "FakeEngine.h"
-#include "SignalRecord.h"
-#include "TemporaryDirectory.h"
-#include "TestListener.h"
+#include "core/engines/FakeEngine.h"
+#include "support/ChildProcess.h"
+#include "support/SignalRecord.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestListener.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ProcessReader.h"
 

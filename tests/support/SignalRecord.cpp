@@ -1,4 +1,4 @@
-#include "SignalRecord.h"
+#include "support/SignalRecord.h"
 
 #include <fstream>
 #include <sstream>

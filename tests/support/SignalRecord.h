@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <chrono>
 #include <set>

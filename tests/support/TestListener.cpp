@@ -1,4 +1,4 @@
-#include "TestListener.h"
+#include "support/TestListener.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "SignalRecord.h"
+#include "support/ChildProcess.h"
+#include "support/SignalRecord.h"
 
 #include <string>
 #include <sys/types.h>

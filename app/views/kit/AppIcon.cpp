@@ -1,6 +1,6 @@
-#include "AppIcon.h"
+#include "views/kit/AppIcon.h"
 
-#include "AppIconEngine.h"
+#include "views/kit/AppIconEngine.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "AppIconEngine.h"
+#include "views/kit/AppIconEngine.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

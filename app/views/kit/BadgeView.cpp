@@ -1,6 +1,6 @@
-#include "BadgeView.h"
+#include "views/kit/BadgeView.h"
 
-#include "Symbols.h"
+#include "views/kit/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Brand.h"
+#include "views/kit/Brand.h"
 
 #include <QWidget>
 

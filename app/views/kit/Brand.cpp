@@ -1,4 +1,4 @@
-#include "Brand.h"
+#include "views/kit/Brand.h"
 
 namespace tarnwick {
 

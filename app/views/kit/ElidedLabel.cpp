@@ -1,4 +1,4 @@
-#include "ElidedLabel.h"
+#include "views/kit/ElidedLabel.h"
 
 #include <QPainter>
 

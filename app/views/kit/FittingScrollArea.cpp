@@ -1,6 +1,6 @@
-#include "FittingScrollArea.h"
+#include "views/kit/FittingScrollArea.h"
 
-#include "OverlayScrollBar.h"
+#include "views/kit/OverlayScrollBar.h"
 
 #include <QEvent>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "FocusRing.h"
+#include "views/kit/FocusRing.h"
 
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <QFocusEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "FocusRingStyle.h"
+#include "views/kit/FocusRingStyle.h"
 
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "views/kit/Fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "KeyboardButton.h"
+#include "views/kit/KeyboardButton.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuShortcuts.h"
+#include "views/kit/MenuShortcuts.h"
 
 #include <QMenu>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "MenuShortcuts.h"
+#include "views/kit/MenuShortcuts.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "OverlayScrollBar.h"
+#include "views/kit/OverlayScrollBar.h"
 
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "SecondaryLabel.h"
+#include "views/kit/SecondaryLabel.h"
 
-#include "Fonts.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
 
 namespace tarnwick {
 

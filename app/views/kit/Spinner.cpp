@@ -1,6 +1,6 @@
-#include "Spinner.h"
+#include "views/kit/Spinner.h"
 
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <QPainter>
 #include <QtMath>

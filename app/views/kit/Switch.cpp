@@ -1,6 +1,6 @@
-#include "Switch.h"
+#include "views/kit/Switch.h"
 
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyboardButton.h"
+#include "views/kit/KeyboardButton.h"
 
 namespace tarnwick {
 

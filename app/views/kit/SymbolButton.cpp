@@ -1,6 +1,6 @@
-#include "SymbolButton.h"
+#include "views/kit/SymbolButton.h"
 
-#include "Symbols.h"
+#include "views/kit/Symbols.h"
 
 #include <QPainter>
 

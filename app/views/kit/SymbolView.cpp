@@ -1,6 +1,6 @@
-#include "SymbolView.h"
+#include "views/kit/SymbolView.h"
 
-#include "Symbols.h"
+#include "views/kit/Symbols.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

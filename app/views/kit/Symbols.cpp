@@ -1,4 +1,4 @@
-#include "Symbols.h"
+#include "views/kit/Symbols.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Tint.h"
+#include "views/kit/Tint.h"
 
 #include <cmath>
 

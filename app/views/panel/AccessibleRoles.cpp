@@ -1,7 +1,7 @@
-#include "AccessibleRoles.h"
+#include "views/panel/AccessibleRoles.h"
 
-#include "HoverRow.h"
-#include "RowAccessible.h"
+#include "views/rows/HoverRow.h"
+#include "views/rows/RowAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

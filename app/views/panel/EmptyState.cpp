@@ -1,8 +1,8 @@
-#include "EmptyState.h"
+#include "views/panel/EmptyState.h"
 
-#include "Fonts.h"
-#include "SymbolView.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SymbolView.h"
+#include "views/kit/Tint.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

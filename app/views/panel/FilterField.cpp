@@ -1,7 +1,7 @@
-#include "FilterField.h"
+#include "views/panel/FilterField.h"
 
-#include "Fonts.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
 
 #include <QEvent>
 #include <QKeyEvent>

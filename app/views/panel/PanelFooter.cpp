@@ -1,8 +1,8 @@
-#include "PanelFooter.h"
+#include "views/panel/PanelFooter.h"
 
-#include "Fonts.h"
-#include "SymbolButton.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SymbolButton.h"
+#include "views/kit/Tint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PhoneTarget.h"
-#include "RowAction.h"
 #include "tarnwick/records/Server.h"
+#include "views/panel/PhoneTarget.h"
+#include "views/rows/RowAction.h"
 
 #include <QWidget>
 #include <functional>

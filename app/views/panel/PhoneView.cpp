@@ -1,9 +1,9 @@
-#include "PhoneView.h"
+#include "views/panel/PhoneView.h"
 
-#include "Fonts.h"
-#include "QRCode.h"
-#include "QrView.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
+#include "views/panel/QRCode.h"
+#include "views/panel/QrView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "QRCode.h"
+#include "views/panel/QRCode.h"
 
 #include "tarnwick/net/QrMatrix.h"
 

@@ -1,4 +1,4 @@
-#include "QrView.h"
+#include "views/panel/QrView.h"
 
 #include <QPainter>
 #include <QPainterPath>

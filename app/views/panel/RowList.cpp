@@ -1,6 +1,6 @@
-#include "RowList.h"
+#include "views/panel/RowList.h"
 
-#include "AccessibleRoles.h"
+#include "views/panel/AccessibleRoles.h"
 
 #include <QAccessible>
 #include <QVBoxLayout>

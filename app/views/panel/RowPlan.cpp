@@ -1,4 +1,4 @@
-#include "RowPlan.h"
+#include "views/panel/RowPlan.h"
 
 #include "tarnwick/records/ServerFilter.h"
 #include "tarnwick/scan/ServerScanner.h"

@@ -1,12 +1,12 @@
-#include "ContainerRow.h"
+#include "views/rows/ContainerRow.h"
 
-#include "BadgeView.h"
-#include "ElidedLabel.h"
-#include "Fonts.h"
-#include "PortStore.h"
-#include "RowDispatch.h"
-#include "RowTrailing.h"
-#include "Tint.h"
+#include "model/PortStore.h"
+#include "views/kit/BadgeView.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
+#include "views/rows/RowDispatch.h"
+#include "views/rows/RowTrailing.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ContainerRowContent.h"
-#include "HoverRow.h"
-#include "RowAction.h"
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
+#include "views/rows/ContainerRowContent.h"
+#include "views/rows/HoverRow.h"
+#include "views/rows/RowAction.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
-#include "ContainerRowContent.h"
+#include "views/rows/ContainerRowContent.h"
 
-#include "HideMenu.h"
 #include "tarnwick/net/Addresses.h"
+#include "views/rows/HideMenu.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RowAction.h"
-#include "RowChip.h"
 #include "tarnwick/records/Container.h"
+#include "views/rows/RowAction.h"
+#include "views/rows/RowChip.h"
 
 #include <QString>
 #include <optional>

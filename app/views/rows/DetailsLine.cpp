@@ -1,8 +1,8 @@
-#include "DetailsLine.h"
+#include "views/rows/DetailsLine.h"
 
-#include "Fonts.h"
-#include "Symbols.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Symbols.h"
+#include "views/kit/Tint.h"
 
 #include <QHelpEvent>
 #include <QPainter>

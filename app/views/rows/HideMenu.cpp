@@ -1,4 +1,4 @@
-#include "HideMenu.h"
+#include "views/rows/HideMenu.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowAction.h"
+#include "views/rows/RowAction.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "HoverRow.h"
+#include "views/rows/HoverRow.h"
 
-#include "MenuShortcuts.h"
-#include "Tint.h"
+#include "views/kit/MenuShortcuts.h"
+#include "views/kit/Tint.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

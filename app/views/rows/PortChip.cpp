@@ -1,7 +1,7 @@
-#include "PortChip.h"
+#include "views/rows/PortChip.h"
 
-#include "Fonts.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
 
 #include <QPainter>
 

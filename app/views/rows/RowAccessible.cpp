@@ -1,6 +1,6 @@
-#include "RowAccessible.h"
+#include "views/rows/RowAccessible.h"
 
-#include "HoverRow.h"
+#include "views/rows/HoverRow.h"
 
 namespace tarnwick {
 

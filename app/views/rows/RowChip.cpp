@@ -1,4 +1,4 @@
-#include "RowChip.h"
+#include "views/rows/RowChip.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PortStore.h"
-#include "RowAction.h"
+#include "model/PortStore.h"
+#include "views/rows/RowAction.h"
 
 namespace tarnwick::RowDispatch {
 

@@ -1,10 +1,10 @@
-#include "RowTrailing.h"
+#include "views/rows/RowTrailing.h"
 
-#include "Fonts.h"
-#include "PortChip.h"
-#include "Spinner.h"
-#include "SymbolButton.h"
-#include "Tint.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Spinner.h"
+#include "views/kit/SymbolButton.h"
+#include "views/kit/Tint.h"
+#include "views/rows/PortChip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

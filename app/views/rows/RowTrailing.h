@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowChip.h"
+#include "views/rows/RowChip.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "ServerIcon.h"
+#include "views/rows/ServerIcon.h"
 
-#include "BadgeView.h"
-#include "Fonts.h"
 #include "tarnwick/scan/ServerScanner.h"
+#include "views/kit/BadgeView.h"
+#include "views/kit/Fonts.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,14 +1,14 @@
-#include "ServerRow.h"
+#include "views/rows/ServerRow.h"
 
-#include "DetailsLine.h"
-#include "ElidedLabel.h"
-#include "Fonts.h"
-#include "PortStore.h"
-#include "RowDispatch.h"
-#include "RowTrailing.h"
-#include "ServerIcon.h"
-#include "SymbolView.h"
-#include "Tint.h"
+#include "model/PortStore.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SymbolView.h"
+#include "views/kit/Tint.h"
+#include "views/rows/DetailsLine.h"
+#include "views/rows/RowDispatch.h"
+#include "views/rows/RowTrailing.h"
+#include "views/rows/ServerIcon.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HoverRow.h"
-#include "RowAction.h"
-#include "ServerRowContent.h"
 #include "tarnwick/records/Server.h"
+#include "views/rows/HoverRow.h"
+#include "views/rows/RowAction.h"
+#include "views/rows/ServerRowContent.h"
 
 namespace tarnwick {
 

@@ -1,8 +1,8 @@
-#include "ServerRowContent.h"
+#include "views/rows/ServerRowContent.h"
 
-#include "HideMenu.h"
 #include "tarnwick/net/Addresses.h"
 #include "tarnwick/records/Uptime.h"
+#include "views/rows/HideMenu.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RowAction.h"
-#include "RowChip.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/records/Timestamp.h"
+#include "views/rows/RowAction.h"
+#include "views/rows/RowChip.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "FeatureRow.h"
+#include "views/windows/FeatureRow.h"
 
-#include "BadgeView.h"
-#include "Fonts.h"
-#include "Tint.h"
+#include "views/kit/BadgeView.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/Tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

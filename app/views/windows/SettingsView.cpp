@@ -1,16 +1,16 @@
-#include "SettingsView.h"
+#include "views/windows/SettingsView.h"
 
-#include "AppIcon.h"
-#include "ElidedLabel.h"
-#include "FittingScrollArea.h"
-#include "Fonts.h"
-#include "FormSection.h"
-#include "LaunchAtLogin.h"
-#include "Preferences.h"
-#include "SecondaryLabel.h"
-#include "Switch.h"
-#include "Tint.h"
-#include "Updater.h"
+#include "model/LaunchAtLogin.h"
+#include "model/Preferences.h"
+#include "update/Updater.h"
+#include "views/kit/AppIcon.h"
+#include "views/kit/ElidedLabel.h"
+#include "views/kit/FittingScrollArea.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SecondaryLabel.h"
+#include "views/kit/Switch.h"
+#include "views/kit/Tint.h"
+#include "views/windows/FormSection.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
-#include "WelcomeView.h"
+#include "views/windows/WelcomeView.h"
 
-#include "AppIcon.h"
-#include "Brand.h"
-#include "FeatureRow.h"
-#include "FittingScrollArea.h"
-#include "Fonts.h"
-#include "LaunchAtLogin.h"
-#include "SecondaryLabel.h"
-#include "SymbolView.h"
-#include "Tint.h"
+#include "model/LaunchAtLogin.h"
+#include "views/kit/AppIcon.h"
+#include "views/kit/Brand.h"
+#include "views/kit/FittingScrollArea.h"
+#include "views/kit/Fonts.h"
+#include "views/kit/SecondaryLabel.h"
+#include "views/kit/SymbolView.h"
+#include "views/kit/Tint.h"
+#include "views/windows/FeatureRow.h"
 
 #include <QCheckBox>
 #include <QDialog>

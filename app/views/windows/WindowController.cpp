@@ -1,4 +1,4 @@
-#include "WindowController.h"
+#include "views/windows/WindowController.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ContainerListReader.h"
+#include "engines/ContainerListReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "ContainerListReader.h"
+#include "engines/ContainerListReader.h"
 #include "tarnwick/engines/DockerClient.h"
 
 #include <algorithm>

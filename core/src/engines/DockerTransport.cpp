@@ -1,4 +1,4 @@
-#include "UnixConnection.h"
+#include "engines/UnixConnection.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/naming/Utf8.h"
 

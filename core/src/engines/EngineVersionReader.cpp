@@ -1,4 +1,4 @@
-#include "EngineVersionReader.h"
+#include "engines/EngineVersionReader.h"
 
 namespace tarnwick {
 

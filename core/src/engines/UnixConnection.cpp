@@ -1,4 +1,4 @@
-#include "UnixConnection.h"
+#include "engines/UnixConnection.h"
 
 #include "tarnwick/io/UnixAddress.h"
 

@@ -1,7 +1,7 @@
 #include "tarnwick/io/AtomicFile.h"
 
-#include "FileWrite.h"
-#include "PathText.h"
+#include "io/FileWrite.h"
+#include "io/PathText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

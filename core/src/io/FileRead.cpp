@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "io/FileRead.h"
 
 #include <algorithm>
 #include <cerrno>

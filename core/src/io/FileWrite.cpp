@@ -1,6 +1,6 @@
-#include "FileWrite.h"
+#include "io/FileWrite.h"
 
-#include "PathText.h"
+#include "io/PathText.h"
 
 #include <cerrno>
 #include <sys/stat.h>

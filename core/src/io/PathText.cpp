@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "io/PathText.h"
 
 namespace tarnwick::PathText {
 

@@ -1,4 +1,4 @@
-#include "ProcDirectory.h"
+#include "io/ProcDirectory.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "tarnwick/naming/AppContext.h"
 
-#include "FileRead.h"
-#include "MountDeadline.h"
-#include "ProcDirectory.h"
+#include "io/FileRead.h"
+#include "io/ProcDirectory.h"
+#include "naming/MountDeadline.h"
 #include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "io/PathText.h"
 #include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 

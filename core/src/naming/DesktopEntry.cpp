@@ -1,6 +1,6 @@
 #include "tarnwick/naming/DesktopEntry.h"
 
-#include "PathText.h"
+#include "io/PathText.h"
 #include "tarnwick/naming/Utf8.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tarnwick/naming/DesktopIndex.h"
 
-#include "PathText.h"
+#include "io/PathText.h"
 #include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/naming/Utf8.h"

@@ -1,5 +1,5 @@
-#include "FileRead.h"
-#include "ProgramResolver.h"
+#include "io/FileRead.h"
+#include "naming/ProgramResolver.h"
 #include "tarnwick/naming/DesktopIndex.h"
 
 #include <algorithm>

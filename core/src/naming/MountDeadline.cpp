@@ -1,4 +1,4 @@
-#include "MountDeadline.h"
+#include "naming/MountDeadline.h"
 
 #include "tarnwick/NeverDestroyed.h"
 

@@ -1,6 +1,6 @@
-#include "ProgramResolver.h"
+#include "naming/ProgramResolver.h"
 
-#include "PathText.h"
+#include "io/PathText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "tarnwick/records/Container.h"
 
-#include "PathText.h"
+#include "io/PathText.h"
 
 #include <string_view>
 

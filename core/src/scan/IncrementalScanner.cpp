@@ -1,7 +1,7 @@
 #include "tarnwick/scan/IncrementalScanner.h"
 
-#include "SocketDescriptors.h"
-#include "UserProcesses.h"
+#include "scan/SocketDescriptors.h"
+#include "scan/UserProcesses.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "tarnwick/scan/ListenerScanner.h"
 
-#include "SocketDescriptors.h"
-#include "UserProcesses.h"
+#include "scan/SocketDescriptors.h"
+#include "scan/UserProcesses.h"
 #include "tarnwick/naming/Utf8.h"
 
 #include <arpa/inet.h>

@@ -1,6 +1,6 @@
 #include "tarnwick/scan/ProcRoot.h"
 
-#include "FileRead.h"
+#include "io/FileRead.h"
 #include "tarnwick/NeverDestroyed.h"
 
 #include <charconv>

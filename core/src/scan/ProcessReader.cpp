@@ -1,8 +1,8 @@
 #include "tarnwick/scan/ProcessReader.h"
 
-#include "FileRead.h"
-#include "PathText.h"
-#include "ProcDirectory.h"
+#include "io/FileRead.h"
+#include "io/PathText.h"
+#include "io/ProcDirectory.h"
 #include "tarnwick/naming/Utf8.h"
 
 #include <cerrno>

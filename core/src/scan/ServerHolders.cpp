@@ -1,4 +1,4 @@
-#include "ServerHolders.h"
+#include "scan/ServerHolders.h"
 
 #include "tarnwick/scan/ProcessReader.h"
 

@@ -1,7 +1,7 @@
 #include "tarnwick/scan/ServerScanner.h"
 
-#include "ServerHolders.h"
-#include "UnseenHolders.h"
+#include "scan/ServerHolders.h"
+#include "scan/UnseenHolders.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/IncrementalScanner.h"
 #include "tarnwick/scan/ListenerScanner.h"

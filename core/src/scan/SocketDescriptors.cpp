@@ -1,6 +1,6 @@
-#include "SocketDescriptors.h"
+#include "scan/SocketDescriptors.h"
 
-#include "ProcDirectory.h"
+#include "io/ProcDirectory.h"
 
 #include <algorithm>
 #include <charconv>

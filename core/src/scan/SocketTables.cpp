@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "io/FileRead.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/SocketTable.h"
 

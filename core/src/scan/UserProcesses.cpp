@@ -1,6 +1,6 @@
-#include "UserProcesses.h"
+#include "scan/UserProcesses.h"
 
-#include "ProcDirectory.h"
+#include "io/ProcDirectory.h"
 #include "tarnwick/scan/ProcessReader.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "BoundedJson.h"
+#include "settings/BoundedJson.h"
 
 namespace tarnwick::BoundedJson {
 

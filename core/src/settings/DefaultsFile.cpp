@@ -1,9 +1,9 @@
-#include "DefaultsFile.h"
+#include "settings/DefaultsFile.h"
 
-#include "BoundedJson.h"
-#include "FileWrite.h"
-#include "PathText.h"
-#include "ProcDirectory.h"
+#include "io/FileWrite.h"
+#include "io/PathText.h"
+#include "io/ProcDirectory.h"
+#include "settings/BoundedJson.h"
 #include "tarnwick/io/AtomicFile.h"
 
 #include <cerrno>

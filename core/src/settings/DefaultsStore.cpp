@@ -1,6 +1,6 @@
 #include "tarnwick/settings/DefaultsStore.h"
 
-#include "DefaultsFile.h"
+#include "settings/DefaultsFile.h"
 #include "tarnwick/naming/HomeDirectory.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "PidHandle.h"
+#include "stop/PidHandle.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "tarnwick/stop/ServerStopper.h"
 
-#include "PidHandle.h"
+#include "stop/PidHandle.h"
 #include "tarnwick/NeverDestroyed.h"
 #include "tarnwick/naming/Describer.h"
 #include "tarnwick/scan/ListenerScanner.h"

@@ -1,7 +1,7 @@
-#include "Desktop.h"
+#include "model/Desktop.h"
 
-#include "ChildProcess.h"
-#include "TemporaryDirectory.h"
+#include "support/ChildProcess.h"
+#include "support/TemporaryDirectory.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
-#include "LaunchAtLogin.h"
+#include "model/LaunchAtLogin.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

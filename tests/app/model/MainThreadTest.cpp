@@ -1,5 +1,5 @@
 // Work handed to the main thread while application objects come and go.
-#include "MainThread.h"
+#include "model/MainThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "Observed.h"
+#include "model/Observed.h"
 
 #include <QTest>
 #include <string>

@@ -1,11 +1,11 @@
-#include "PortStore.h"
+#include "model/PortStore.h"
 
-#include "ChildProcess.h"
-#include "FakeStoreServices.h"
-#include "SignalRecord.h"
-#include "TemporaryDirectory.h"
-#include "TestListener.h"
-#include "TestRecords.h"
+#include "app/support/FakeStoreServices.h"
+#include "support/ChildProcess.h"
+#include "support/SignalRecord.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestListener.h"
+#include "support/TestRecords.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 

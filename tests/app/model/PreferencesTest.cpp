@@ -1,6 +1,6 @@
-#include "Preferences.h"
+#include "model/Preferences.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // Quitting the application while a scan and a container action are still under way: the whole
 // program ends promptly. Each case runs as a child process, timed from start to exit.
-#include "ChildProcess.h"
-#include "FakeEngine.h"
-#include "PortStore.h"
-#include "TemporaryDirectory.h"
-#include "TestRecords.h"
+#include "core/engines/FakeEngine.h"
+#include "model/PortStore.h"
+#include "support/ChildProcess.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestRecords.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "RunningAppImage.h"
+#include "model/RunningAppImage.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 // store applies it writes one JSON line to OUT: whether the panel was open, what the icon counts
 // and every row with its pid, socket or program, ports and containers. Ends once the file STOP
 // exists (or after ten minutes).
-#include "PortStore.h"
-#include "PortStoreServices.h"
-#include "Preferences.h"
+#include "model/PortStore.h"
+#include "model/PortStoreServices.h"
+#include "model/Preferences.h"
 #include "tarnwick/settings/DefaultsStore.h"
 
 #include <QCoreApplication>

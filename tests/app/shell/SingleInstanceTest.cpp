@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "shell/SingleInstance.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <QElapsedTimer>
 #include <QFile>

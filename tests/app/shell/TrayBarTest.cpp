@@ -1,6 +1,6 @@
-#include "TrayBar.h"
+#include "shell/TrayBar.h"
 
-#include "PopupPlacement.h"
+#include "shell/PopupPlacement.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "Brand.h"
-#include "CountGlyphs.h"
-#include "FocusRingStyle.h"
-#include "Tint.h"
-#include "TrayBackground.h"
-#include "TrayIconImage.h"
+#include "shell/CountGlyphs.h"
+#include "shell/TrayBackground.h"
+#include "shell/TrayIconImage.h"
+#include "views/kit/Brand.h"
+#include "views/kit/FocusRingStyle.h"
+#include "views/kit/Tint.h"
 
 #include <QDir>
 #include <QPainter>

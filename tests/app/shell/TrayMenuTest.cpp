@@ -1,4 +1,4 @@
-#include "TrayMenu.h"
+#include "shell/TrayMenu.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortStoreServices.h"
+#include "model/PortStoreServices.h"
 #include "tarnwick/records/Timestamp.h"
 
 #include <QString>

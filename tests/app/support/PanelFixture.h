@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FakeStoreServices.h"
-#include "PanelView.h"
-#include "PortStore.h"
-#include "Preferences.h"
-#include "TemporaryDirectory.h"
+#include "app/support/FakeStoreServices.h"
+#include "model/PortStore.h"
+#include "model/Preferences.h"
+#include "support/TemporaryDirectory.h"
+#include "views/panel/PanelView.h"
 
 #include <QApplication>
 #include <QTest>

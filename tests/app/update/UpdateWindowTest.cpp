@@ -1,4 +1,4 @@
-#include "UpdateWindow.h"
+#include "update/UpdateWindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "Updater.h"
+#include "update/Updater.h"
 
-#include "AppImageInstall.h"
-#include "ChildProcess.h"
-#include "UpdateController.h"
-#include "UpdateVersion.h"
+#include "support/ChildProcess.h"
+#include "update/AppImageInstall.h"
+#include "update/UpdateController.h"
+#include "update/UpdateVersion.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "tarnwick/engines/DockerClient.h"
 
-#include "FakeEngine.h"
-#include "TemporaryDirectory.h"
+#include "core/engines/FakeEngine.h"
+#include "support/TemporaryDirectory.h"
 
 #include <atomic>
 #include <csignal>

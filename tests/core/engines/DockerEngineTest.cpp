@@ -1,10 +1,10 @@
 // Talks to a real Podman engine brought up by tests/engine/podman-engine.sh on a private socket.
 // Skipped, with the reason, when the engine cannot run on this machine.
-#include "ChildProcess.h"
-#include "EngineScenes.h"
-#include "EngineUser.h"
-#include "FreePort.h"
-#include "TemporaryDirectory.h"
+#include "core/engines/EngineScenes.h"
+#include "core/engines/EngineUser.h"
+#include "support/ChildProcess.h"
+#include "support/FreePort.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/engines/DockerClient.h"
 #include "tarnwick/scan/ListenerScanner.h"
 

@@ -1,6 +1,6 @@
-#include "EngineScenes.h"
+#include "core/engines/EngineScenes.h"
 
-#include "FreePort.h"
+#include "support/FreePort.h"
 #include "tarnwick/records/Server.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineUser.h"
+#include "core/engines/EngineUser.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "EngineUser.h"
+#include "core/engines/EngineUser.h"
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "FakeEngine.h"
+#include "core/engines/FakeEngine.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,10 +2,10 @@
 // held by a helper process of the user's. The command line, run as that user, must show one
 // engine row and stop a container's port through the engine, never by signalling a helper.
 // Skipped, with the reason, where the user or the engine cannot be had.
-#include "EngineScenes.h"
-#include "EngineUser.h"
-#include "FreePort.h"
-#include "TemporaryDirectory.h"
+#include "core/engines/EngineScenes.h"
+#include "core/engines/EngineUser.h"
+#include "support/FreePort.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 

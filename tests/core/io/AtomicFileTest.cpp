@@ -1,6 +1,6 @@
 #include "tarnwick/io/AtomicFile.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/io/UnixAddress.h"
 
 #include <algorithm>

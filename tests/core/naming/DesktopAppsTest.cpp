@@ -1,6 +1,6 @@
 // Desktop applications: their entries, the index of installed entries, and how a process is
 // found to belong to one (entries, snaps, flatpaks, AppImages, /opt trees).
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/naming/DesktopIndex.h"
 #include "tarnwick/scan/ServerScanner.h"
 

@@ -1,6 +1,6 @@
 #include "tarnwick/naming/DesktopIndexSnapshot.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "tarnwick/net/Addresses.h"
 
-#include "TestRecords.h"
+#include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
 

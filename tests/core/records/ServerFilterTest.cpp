@@ -1,6 +1,6 @@
 #include "tarnwick/records/ServerFilter.h"
 
-#include "TestRecords.h"
+#include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
 

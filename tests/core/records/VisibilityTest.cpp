@@ -1,6 +1,6 @@
 #include "tarnwick/records/Visibility.h"
 
-#include "TestRecords.h"
+#include "support/TestRecords.h"
 #include "tarnwick/records/Uptime.h"
 
 #include <gtest/gtest.h>

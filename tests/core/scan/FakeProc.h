@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/scan/ProcRoot.h"
 
 #include <cstdint>

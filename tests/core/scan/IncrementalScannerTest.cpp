@@ -1,6 +1,6 @@
 #include "tarnwick/scan/IncrementalScanner.h"
 
-#include "FakeProc.h"
+#include "core/scan/FakeProc.h"
 #include "tarnwick/scan/ListenerScanner.h"
 
 #include <filesystem>

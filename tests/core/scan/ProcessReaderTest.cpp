@@ -1,7 +1,7 @@
 #include "tarnwick/scan/ProcessReader.h"
 
-#include "ChildProcess.h"
-#include "TemporaryDirectory.h"
+#include "support/ChildProcess.h"
+#include "support/TemporaryDirectory.h"
 
 #include <csignal>
 #include <filesystem>

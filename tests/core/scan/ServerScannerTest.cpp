@@ -1,12 +1,12 @@
 #include "tarnwick/scan/ServerScanner.h"
 
-#include "ChildProcess.h"
-#include "FakeEngine.h"
-#include "FakeProc.h"
-#include "SignalRecord.h"
-#include "TemporaryDirectory.h"
-#include "TestListener.h"
-#include "TestRecords.h"
+#include "core/engines/FakeEngine.h"
+#include "core/scan/FakeProc.h"
+#include "support/ChildProcess.h"
+#include "support/SignalRecord.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestListener.h"
+#include "support/TestRecords.h"
 #include "tarnwick/scan/ListenerScanner.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "tarnwick/settings/DefaultsStore.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/settings/StoredPreferences.h"
 
 #include <csignal>

@@ -1,8 +1,8 @@
 #include "tarnwick/stop/ServerStopper.h"
 
-#include "ChildProcess.h"
-#include "SignalRecord.h"
-#include "TestListener.h"
+#include "support/ChildProcess.h"
+#include "support/SignalRecord.h"
+#include "support/TestListener.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
 

@@ -1,11 +1,11 @@
-#include "ContainerRow.h"
-#include "PanelFixture.h"
-#include "PanelView.h"
-#include "PortChip.h"
-#include "PortStore.h"
-#include "RowTrailing.h"
-#include "ServerRow.h"
-#include "TestRecords.h"
+#include "app/support/PanelFixture.h"
+#include "model/PortStore.h"
+#include "support/TestRecords.h"
+#include "views/panel/PanelView.h"
+#include "views/rows/ContainerRow.h"
+#include "views/rows/PortChip.h"
+#include "views/rows/RowTrailing.h"
+#include "views/rows/ServerRow.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,16 +1,16 @@
-#include "PanelView.h"
+#include "views/panel/PanelView.h"
 
-#include "ContainerRow.h"
-#include "EmptyState.h"
-#include "FilterField.h"
-#include "PanelFixture.h"
-#include "PanelFooter.h"
-#include "PhoneView.h"
-#include "PortStore.h"
-#include "QrView.h"
-#include "ServerRow.h"
-#include "SymbolButton.h"
-#include "TestRecords.h"
+#include "app/support/PanelFixture.h"
+#include "model/PortStore.h"
+#include "support/TestRecords.h"
+#include "views/kit/SymbolButton.h"
+#include "views/panel/EmptyState.h"
+#include "views/panel/FilterField.h"
+#include "views/panel/PanelFooter.h"
+#include "views/panel/PhoneView.h"
+#include "views/panel/QrView.h"
+#include "views/rows/ContainerRow.h"
+#include "views/rows/ServerRow.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "QRCode.h"
+#include "views/panel/QRCode.h"
 
-#include "TemporaryDirectory.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/net/QrMatrix.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "RowPlan.h"
+#include "views/panel/RowPlan.h"
 
-#include "TestRecords.h"
+#include "support/TestRecords.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "ContainerRowContent.h"
+#include "views/rows/ContainerRowContent.h"
 
-#include "TestRecords.h"
+#include "support/TestRecords.h"
 
 #include <QTest>
 

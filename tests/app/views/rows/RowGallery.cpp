@@ -1,11 +1,11 @@
 // Shows the rows of a real scan, and every state a row can be in, in one window; with a file
 // name it saves a picture of the window instead. For looking at the rows while they are built.
-#include "ContainerRow.h"
-#include "PortStore.h"
-#include "ServerRow.h"
-#include "TemporaryDirectory.h"
+#include "model/PortStore.h"
+#include "support/TemporaryDirectory.h"
 #include "tarnwick/naming/HomeDirectory.h"
 #include "tarnwick/scan/ServerScanner.h"
+#include "views/rows/ContainerRow.h"
+#include "views/rows/ServerRow.h"
 
 #include <QApplication>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
-#include "ServerRowContent.h"
+#include "views/rows/ServerRowContent.h"
 
-#include "HideMenu.h"
-#include "TestRecords.h"
+#include "support/TestRecords.h"
+#include "views/rows/HideMenu.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
-#include "SettingsView.h"
+#include "views/windows/SettingsView.h"
 
-#include "FormSection.h"
-#include "LaunchAtLogin.h"
-#include "PortStore.h"
-#include "Switch.h"
-#include "TemporaryDirectory.h"
-#include "TestRecords.h"
-#include "Updater.h"
-#include "WindowController.h"
+#include "model/LaunchAtLogin.h"
+#include "model/PortStore.h"
+#include "support/TemporaryDirectory.h"
+#include "support/TestRecords.h"
+#include "update/Updater.h"
+#include "views/kit/Switch.h"
+#include "views/windows/FormSection.h"
+#include "views/windows/WindowController.h"
 
 #include <QApplication>
 #include <QLabel>

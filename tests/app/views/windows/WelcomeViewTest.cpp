@@ -1,8 +1,8 @@
-#include "WelcomeView.h"
+#include "views/windows/WelcomeView.h"
 
-#include "LaunchAtLogin.h"
-#include "TemporaryDirectory.h"
-#include "WindowController.h"
+#include "model/LaunchAtLogin.h"
+#include "support/TemporaryDirectory.h"
+#include "views/windows/WindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>
