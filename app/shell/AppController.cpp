@@ -2,7 +2,6 @@
 
 #include "model/LaunchAtLogin.h"
 #include "shell/AnchorScreen.h"
-#include "shell/TrayBackground.h"
 #include "shell/TrayBar.h"
 #include "views/kit/Tint.h"
 #include "views/panel/PanelView.h"
@@ -119,7 +118,10 @@ void AppController::setUpStatusItem() {
     connect(statusItem_.get(), &StatusItem::menuOpening, this, &AppController::closePanel);
     refreshIcon();
     // The host shows the icon a moment later: its bar's colour can be read then.
-    QTimer::singleShot(iconPlacementWait, this, &AppController::refreshIcon);
+    QTimer::singleShot(iconPlacementWait, this, [this] {
+        barColour_.forget();
+        refreshIcon();
+    });
 }
 
 void AppController::leaveWindowForTray() {
@@ -165,8 +167,8 @@ void AppController::refreshIcon() {
         // In the text colour of the bar it is on, not the app's theme: a dark panel with light
         // windows is common. The bar at the icon (XEmbed), at the last click on it, or a dock.
         const auto icon = statusItem_->geometry();
-        const auto background = TrayBackground::find(
-            icon.isValid() && !icon.isEmpty() ? std::optional(icon) : clicked_);
+        const auto background =
+            barColour_.at(icon.isValid() && !icon.isEmpty() ? std::optional(icon) : clicked_);
         image.monochrome =
             background ? TrayIconImage::inkOn(*background)
                        : TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),

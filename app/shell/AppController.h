@@ -2,6 +2,7 @@
 
 #include "model/PortStore.h"
 #include "model/Preferences.h"
+#include "shell/BarColour.h"
 #include "shell/NoTrayWindow.h"
 #include "shell/PanelPopup.h"
 #include "shell/StatusItem.h"
@@ -69,6 +70,7 @@ private:
     QTimer trayWatch_;
     // Where the icon was last clicked, for hosts that do not tell its area.
     std::optional<QRect> clicked_;
+    BarColour barColour_;
 };
 
 } // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "shell/TrayBar.h"
 
+#include "shell/BarColour.h"
 #include "shell/PopupPlacement.h"
 
 #include <QTest>
@@ -21,6 +22,24 @@ private slots:
         const auto elsewhere =
             TrayBar::anchor(QRect(1268, 12, 1, 1), QRect(0, 700, 1280, 100), screen, screen);
         QCOMPARE(elsewhere.side, PopupPlacement::Side::Below);
+    }
+
+    void barColourIsReadOncePerPlace() {
+        // Reading grabs the screen: a redraw for a new count must not read again.
+        int reads = 0;
+        BarColour colour([&](const std::optional<QRect>& target) -> std::optional<QColor> {
+            ++reads;
+            return target ? QColor(Qt::black) : QColor(Qt::white);
+        });
+        const QRect icon(1200, 4, 22, 22);
+        for (int redraw = 0; redraw < 5; ++redraw)
+            QCOMPARE(colour.at(icon), QColor(Qt::black));
+        QCOMPARE(reads, 1);
+        QCOMPARE(colour.at(std::nullopt), QColor(Qt::white)); // the icon went elsewhere
+        QCOMPARE(reads, 2);
+        colour.forget(); // the host placed the icon
+        colour.at(std::nullopt);
+        QCOMPARE(reads, 3);
     }
 };
 
