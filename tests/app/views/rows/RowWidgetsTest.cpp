@@ -304,6 +304,27 @@ private slots:
         QVERIFY(!row->trailing()->state().showsCopy);
     }
 
+    void everyPortOfAPublishedRangeOpensFromTheRow() {
+        // -p 40110-40112:8000-8002: the middle port is the container's like the first.
+        auto engine = testServer(12, {2375});
+        auto container = testContainer("abc", {40110, 40111, 40112});
+        engine.containers = {container};
+        prefs->toggleExpanded(engine.title);
+        auto s = store({engine});
+        PanelView panel(
+            *s, *prefs, [] {}, [] {});
+        auto* row = panel.containerRow("abc");
+        QVERIFY(row);
+        QCOMPARE(row->trailing()->chips().size(), 3u);
+        row->trailing()->chips().at(1)->click();
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:40111"));
+        for (const auto& entry : row->content().menu)
+            for (const auto& port : entry.submenu)
+                if (port.title == ":40112") row->run(port);
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:40112"));
+        QVERIFY(row->accessibleName().contains("40111"));
+    }
+
     void busyContainerRow() {
         auto engine = testServer(12, {2375});
         engine.isReachableFromNetwork = true;
