@@ -169,6 +169,7 @@ void AppController::refreshIcon() {
         const auto icon = statusItem_->geometry();
         const auto background =
             barColour_.at(icon.isValid() && !icon.isEmpty() ? std::optional(icon) : clicked_);
+        image.isInkFromBar = background.has_value();
         image.monochrome =
             background ? TrayIconImage::inkOn(*background)
                        : TrayIconImage::monochromeInk(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),

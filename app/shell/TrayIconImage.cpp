@@ -46,7 +46,7 @@ QColor TrayIconImage::inkOn(const QColor& background) {
 }
 
 QString TrayIconImage::symbolicName() const {
-    if (!monochrome || (count && *count > 0) || hasDot) return {};
+    if (!monochrome || isInkFromBar || (count && *count > 0) || hasDot) return {};
     return QString::fromUtf8(BuildInfo::appID().data(),
                              static_cast<qsizetype>(BuildInfo::appID().size())) +
            (isOpen ? QStringLiteral("-symbolic") : QStringLiteral("-idle-symbolic"));

@@ -19,6 +19,10 @@ struct TrayIconImage {
     bool hasDot = false;
     QColor dotColor; // the accent colour
     std::optional<QColor> monochrome;
+    // The monochrome ink was chosen against the bar as read off the screen: certain, where a
+    // host's own colouring is not (xfce4-panel draws a named symbolic icon in the file's dark
+    // grey on a dark bar too).
+    bool isInkFromBar = false;
 
     // The sizes hosts ask for, and their double-density ones.
     static constexpr int sizes[] = {16, 22, 24, 32, 44, 48, 64, 96};
@@ -33,7 +37,8 @@ struct TrayIconImage {
     static QColor monochromeInk(const QString& desktop, const QPalette& palette);
     // The name of the same picture in the icon theme, which hosts that take icons by name
     // recolour to match their panel: the door in one colour, open or closed. Empty for what a
-    // themed icon cannot show: a count, the update's dot, the coloured badge.
+    // themed icon cannot show (a count, the update's dot, the coloured badge) and where the
+    // drawn ink is certain.
     QString symbolicName() const;
     QImage draw(int size, qreal devicePixelRatio = 1.0) const;
     // Drawn at whatever size the host asks for; named themeName for hosts that take a name.

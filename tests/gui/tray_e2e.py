@@ -471,13 +471,21 @@ class StatusNotifierTray(TrayTest):
         # The host draws this menu and keeps the keys pressed in it: it shows none.
         self.assertNotIn('string "shortcut"', layout)
 
-    def item_property(self, service, name):
-        return self.session.run(
+    @staticmethod
+    def item_property(session, service, name):
+        return session.run(
             "dbus-send", "--session", "--print-reply", f"--dest={service}", "/StatusNotifierItem",
             "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierItem",
             f"string:{name}").stdout
 
-    def test_icon_offered_by_name_for_the_host_to_recolour(self):
+    def icon_name_of(self, session, app):
+        service = re.search(r"SNI (\S+)", session.click("find", app.pid).stdout).group(1)
+        service = service.split("/")[0]
+        return service, lambda: re.search(r'variant\s+string "([^"]*)"',
+                                          self.item_property(session, service,
+                                                             "IconName")).group(1)
+
+    def test_icon_offered_by_name_only_where_the_bar_cannot_be_seen(self):
         # The symbolic icons where an installation puts them, found through XDG_DATA_DIRS.
         icons = os.path.join(self.home, "share", "icons", "hicolor", "symbolic", "apps")
         os.makedirs(icons)
@@ -485,22 +493,37 @@ class StatusNotifierTray(TrayTest):
         for name in ["symbolic", "idle-symbolic"]:
             shutil.copy(os.path.join(resources, f"tarnwick-{name}.svg"),
                         os.path.join(icons, f"dev.tarnwick.Tarnwick-{name}.svg"))
-        app = self.start_app(env={"XDG_DATA_DIRS": f"{self.home}/share:/usr/share"})
-        app.wait_for_icon()
-        service = re.search(r"SNI (\S+)", self.session.click("find", app.pid).stdout).group(1)
-        service = service.split("/")[0]
-
-        def icon_name():
-            return re.search(r'variant\s+string "([^"]*)"',
-                             self.item_property(service, "IconName")).group(1)
-
-        # Nothing listed: the closed door by name, which the host draws in its panel's colour.
-        wait_for("the named icon", lambda: icon_name() == "dev.tarnwick.Tarnwick-idle-symbolic")
-        # A count is what no themed icon shows: the drawn picture alone, with the number.
-        self.servers.start("api")
-        wait_for("the drawn count", lambda: icon_name() == "", timeout=15)
-        pixmaps = self.item_property(service, "IconPixmap")
-        self.assertGreaterEqual(pixmaps.count("struct {"), 2)  # 22 pixels and larger
+        env = {"XDG_DATA_DIRS": f"{self.home}/share:/usr/share"}
+        if self.session.host == "xfce":
+            # xfce4-panel draws a named symbolic icon in the file's own dark grey, on a dark bar
+            # too; its bar can be read, so the drawn door in ink chosen against it goes alone.
+            app = self.start_app(env=env)
+            app.wait_for_icon()
+            service, icon_name = self.icon_name_of(self.session, app)
+            time.sleep(2.5)  # past the second look once the host placed the icon
+            self.assertEqual(icon_name(), "")
+            self.assertGreaterEqual(
+                self.item_property(self.session, service, "IconPixmap").count("struct {"), 2)
+            app.quit()
+            self.apps.remove(app)
+        # A host with no bar to read (here a bare watcher; GNOME's shell and Wayland likewise):
+        # the closed door by name, which the host draws in its panel's colour.
+        session = Session("sni")
+        try:
+            app = TrayApp(session, self.home, self.servers.ports, env=env)
+            self.apps.append(app)
+            app.wait_for_icon()
+            service, icon_name = self.icon_name_of(session, app)
+            wait_for("the named icon", lambda: icon_name() == "dev.tarnwick.Tarnwick-idle-symbolic")
+            # A count is what no themed icon shows: the drawn picture alone, with the number.
+            self.servers.start("api")
+            wait_for("the drawn count", lambda: icon_name() == "", timeout=15)
+            pixmaps = self.item_property(session, service, "IconPixmap")
+            self.assertGreaterEqual(pixmaps.count("struct {"), 2)  # 22 pixels and larger
+            app.quit()
+            self.apps.remove(app)
+        finally:
+            session.stop()
 
 
 class Placement(TrayTest):

@@ -137,7 +137,7 @@ private slots:
     void themedNameOnlyWhereTheThemeHasThePicture() {
         // What a host that takes the icon by name is sent: the door in one colour, open or
         // closed; never the count, the update's dot or the coloured badge, which only the drawn
-        // picture shows.
+        // picture shows, nor where the drawn ink was chosen against the bar itself.
         const QColor ink(Qt::white);
         const struct {
             TrayIconImage image;
@@ -149,6 +149,7 @@ private slots:
             {{true, 3, false, {}, ink}, ""},
             {{true, std::nullopt, true, {}, ink}, ""},
             {{true, std::nullopt, false, {}, std::nullopt}, ""},
+            {{true, std::nullopt, false, {}, ink, true}, ""}, // ink read off the bar
         };
         for (const auto& c : cases)
             QCOMPARE(c.image.symbolicName(), QString(c.name));
