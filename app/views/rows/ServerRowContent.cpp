@@ -115,7 +115,7 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
     // For what keeps coming back on another port: a sync client, a chat app, an editor's helper.
     if (!server.title.empty())
         menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Hide “%1” Everywhere")
-                                   .arg(qtext(server.title)),
+                                   .arg(qtext(server.title).replace(u'&', QStringLiteral("&&"))),
                                RowAction::HideTitle, std::nullopt, server.title));
     if (server.canStop()) {
         menu.push_back(E::separator());

@@ -4,6 +4,7 @@
 #include "views/rows/HideMenu.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
@@ -250,6 +251,23 @@ private slots:
         QCOMPARE(one[0].port, std::optional<std::uint16_t>(3000));
         QCOMPARE(titles(HideMenu::entries({3000, 3001, 9229})),
                  QStringList{"Hide Port>[:3000,:3001,:9229]"});
+    }
+
+    void anAmpersandInATitleIsShownAsOne() {
+        // A menu reads "&" as the next letter's key: "R&D" would show as "RD" with Alt+D.
+        auto server = testServer(30, {3000});
+        server.title = "R&D";
+        const auto c = ServerRowContent::make(server, {false, false, false, false, {}, now});
+        QMenu menu;
+        fillMenu<RowAction>(menu, c.menu, [](const RowMenuEntry&) {});
+        const auto actions = menu.actions();
+        const auto hide = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction* a) { return a->text().contains("Everywhere"); });
+        QVERIFY(hide != actions.end());
+        QVERIFY(QKeySequence::mnemonic((*hide)->text()).isEmpty());
+        QCOMPARE((*hide)->text().replace("&&", "&"), QString("Hide “R&D” Everywhere"));
+        for (const auto& entry : c.menu)
+            if (entry.action == RowAction::HideTitle) QCOMPARE(entry.text, std::string("R&D"));
     }
 
     // The texts in the catalogues the app loads: the English plural forms, and German with the
