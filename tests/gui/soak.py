@@ -200,7 +200,8 @@ class Driver:
         if not panel:
             self.session.click("left", self.app.pid)
             try:
-                panel = wait_for("the panel", self.panel, timeout=2)
+                # Not too short: a second click on a panel that opens late closes it again.
+                panel = wait_for("the panel", self.panel, timeout=5)
             except AssertionError:
                 # A press outside the panel, just before, may have closed it: the icon's next
                 # click is taken for the same click on a host that does not tell where it is.
