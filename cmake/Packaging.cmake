@@ -29,8 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # wayland) at run time, which no linker records, so that package is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# Qt's own texts (dialog buttons, a text field's menu) in the languages Tarnwick speaks.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+# Qt's own texts (dialog buttons, a text field's menu) in the languages Tarnwick speaks; the
+# user's own ssh for remote machines.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n, openssh-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnome-shell-extension-appindicator)
 
 # The Debian copyright file, machine-readable, its notice and licence text taken from LICENSE.
