@@ -5,11 +5,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
 namespace tarnwick {
+
+class ForwardRecord;
+struct SshProcess;
 
 // One remote machine reached through the user's own ssh (its config, keys and agent) over one
 // shared connection. Never interactive: no password or passphrase prompt, ever. Every call
@@ -18,7 +23,9 @@ namespace tarnwick {
 class RemoteMachine final {
 public:
     struct Options {
-        // Where the shared connection's socket lives (in Tarnwick's runtime directory).
+        // Where the shared connection's socket lives (in Tarnwick's runtime directory); made
+        // for this user only (0700). Empty: defaultControlDirectory(). At most 49 bytes, as a
+        // socket's path is short.
         std::string controlDirectory;
         // The ssh command; tests put their own -F config here.
         std::vector<std::string> ssh{"ssh"};
@@ -28,7 +35,7 @@ public:
     };
 
     struct Forward {
-        std::uint16_t localPort = 0; // on 127.0.0.1 here
+        std::uint16_t localPort = 0;  // on 127.0.0.1 here
         std::uint16_t remotePort = 0; // on 127.0.0.1 there
         bool operator==(const Forward&) const = default;
     };
@@ -36,12 +43,17 @@ public:
     struct StopResult {
         int status = 1;      // the remote `tarnwick stop`'s exit status; not 0 when unreachable
         std::string message; // its report, or why it could not run
+        // Current when the remote tarnwick ran (whatever its status); else why it did not.
+        RemoteListing::State state = RemoteListing::State::Current;
     };
 
     // destination must have no SshDestination::problem.
     RemoteMachine(std::string destination, Options options);
 
     const std::string& destination() const { return destination_; }
+
+    // $XDG_RUNTIME_DIR/tarnwick/ssh, else /tmp/tarnwick-UID/ssh.
+    static std::string defaultControlDirectory();
 
     // The remote's every listening server. When this listing fails, previous's servers are
     // kept, marked as not current, with the reason.
@@ -63,6 +75,24 @@ public:
     void disconnect() const;
 
 private:
+    enum class Use {
+        Command, // runs Tarnwick's remote command (or starts the shared connection)
+        Control, // asks the shared connection (ssh -O)
+    };
+    struct Failure;
+
+    // Why nothing may run: a destination that is not one, a connection folder that cannot be
+    // made private.
+    std::optional<std::string> prepare() const;
+    std::vector<std::string> sshArguments(Use use) const;
+    SshProcess run(Use use, const std::vector<std::string>& before,
+                   const std::vector<std::string>& after) const;
+    std::optional<Failure> failure(const SshProcess& run) const;
+    std::optional<pid_t> master() const;
+    std::variant<pid_t, std::string> startMaster() const;
+    ForwardRecord record() const;
+    std::vector<Forward> forwardsOf(pid_t master) const;
+
     std::string destination_;
     Options options_;
 };
