@@ -1,8 +1,9 @@
 // tarnwick-remote-cost DEST CONTROL_DIR ROUNDS [SSH...]: the wall time of a remote refresh
 // (RemoteMachine::list: `tarnwick list --all --json` there, its reply read back into servers)
 // against `ssh DEST ss -Hltnp` and `ssh DEST true` (the round trip alone), all three over the
-// same shared connection, interleaved, the order turned round every round. SSH is the ssh
-// command (default: ssh). Prints one JSON object: the medians in milliseconds and the ratios.
+// same shared connection, and `ssh DEST true` over a new connection each time (what sharing
+// saves), interleaved, the order turned round every round. SSH is the ssh command (default:
+// ssh). Prints one JSON object: the medians in milliseconds and the ratios.
 #include "tarnwick/remote/RemoteMachine.h"
 
 #include <algorithm>
@@ -74,11 +75,14 @@ int main(int argc, char** argv) {
     const RemoteMachine remote(destination, options);
 
     // ssh as RemoteMachine runs it, through the same socket.
-    auto sshCommand = [&](std::vector<std::string> command) {
+    auto sshCommand = [&](std::vector<std::string> command, bool shared = true) {
         auto arguments = options.ssh;
-        for (const std::string& option : std::vector<std::string>{
-                 "BatchMode=yes", "ControlMaster=auto",
-                 "ControlPath=" + options.controlDirectory + "/%C", "ControlPersist=10m"}) {
+        for (const std::string& option :
+             shared ? std::vector<std::string>{"BatchMode=yes", "ControlMaster=auto",
+                                               "ControlPath=" + options.controlDirectory + "/%C",
+                                               "ControlPersist=10m"}
+                    : std::vector<std::string>{"BatchMode=yes", "ControlMaster=no",
+                                               "ControlPath=none"}) {
             arguments.push_back("-o");
             arguments.push_back(option);
         }
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     };
     const auto ss = sshCommand({"ss", "-Hltnp"});
     const auto roundTrip = sshCommand({"true"});
+    const auto newConnection = sshCommand({"true"}, false);
 
     // The first call starts the shared connection; it is not timed.
     const auto first = remote.list();
@@ -110,6 +115,10 @@ int main(int argc, char** argv) {
             std::size_t ignored = 0;
             failed |= run(roundTrip, ignored) != 0;
         },
+        [&] {
+            std::size_t ignored = 0;
+            failed |= run(newConnection, ignored) != 0;
+        },
     };
     std::vector<std::vector<double>> times(work.size());
     for (int round = 0; round < rounds; ++round)
@@ -124,10 +133,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnwick-remote-cost: a run failed\n");
         return 1;
     }
-    const double list = median(times[0]), ssTime = median(times[1]), trip = median(times[2]);
+    const double list = median(times[0]), ssTime = median(times[1]), trip = median(times[2]),
+                 fresh = median(times[3]);
     std::printf("{\"rounds\": %d, \"servers\": %zu, \"ssBytes\": %zu, \"refreshMs\": %.2f, "
-                "\"sshSsMs\": %.2f, \"roundTripMs\": %.2f, \"refreshOverSs\": %.3f, "
-                "\"refreshOverRoundTrip\": %.3f}\n",
-                rounds, servers, ssBytes, list, ssTime, trip, list / ssTime, list / trip);
+                "\"sshSsMs\": %.2f, \"roundTripMs\": %.2f, \"newConnectionMs\": %.2f, "
+                "\"refreshOverSs\": %.3f, \"refreshOverRoundTrip\": %.3f}\n",
+                rounds, servers, ssBytes, list, ssTime, trip, fresh, list / ssTime, list / trip);
     return 0;
 }
