@@ -133,8 +133,10 @@ std::string controlPath(const std::string& directory) {
     return path + "/%C\"";
 }
 
+// There, "localhost": sshd tries each of its addresses, so a server listening only on ::1 (what
+// Node makes of "localhost") is reached as well as one on 127.0.0.1; here, 127.0.0.1 only.
 std::string forwardSpecification(std::uint16_t local, std::uint16_t remote) {
-    return "127.0.0.1:" + std::to_string(local) + ":127.0.0.1:" + std::to_string(remote);
+    return "127.0.0.1:" + std::to_string(local) + ":localhost:" + std::to_string(remote);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -82,12 +83,25 @@ std::vector<pid_t> ssPids(std::uint16_t port) {
     return pids;
 }
 
+bool localhostIsIpv6Loopback() {
+    addrinfo hints{};
+    hints.ai_family = AF_INET6;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo("localhost", nullptr, &hints, &found) != 0) return false;
+    bool loopback = false;
+    for (auto* a = found; a; a = a->ai_next)
+        loopback |= IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+    ::freeaddrinfo(found);
+    return loopback;
+}
+
 // python3 -m http.server on a free loopback port, serving a folder with a file named marker.
 class WebServer final {
 public:
-    WebServer()
+    explicit WebServer(const std::string& address = "127.0.0.1")
         : port_(freePort()),
-          process_({"python3", "-m", "http.server", std::to_string(port_), "--bind", "127.0.0.1"},
+          process_({"python3", "-m", "http.server", std::to_string(port_), "--bind", address},
                    options(folder_.path())) {
         std::ofstream(folder_.path() + "/remote-marker.txt") << "served there\n";
         for (int i = 0; i < 200 && ssPids(port_).empty(); ++i)
@@ -232,6 +246,20 @@ TEST_F(RemoteMachineTest, ForwardReachesTheRemoteServerAndIsReusedThenEnded) {
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(sshHost->masterPid(), 0);
     EXPECT_TRUE(remote.forwards().empty());
+}
+
+TEST_F(RemoteMachineTest, ForwardReachesAServerListeningOnlyOnTheRemotesIpv6Loopback) {
+    // What a dev server started for "localhost" does where that name is ::1 first (Node's):
+    // the forward goes to the remote's own "localhost", whichever of its addresses answers.
+    if (!localhostIsIpv6Loopback()) GTEST_SKIP() << "\"localhost\" is not ::1 here";
+    const RemoteBin bin(TARNWICK_CLI);
+    const auto sshHost = host(bin);
+    WebServer web("::1");
+    const auto made = machine(*sshHost).forward(web.port());
+    ASSERT_TRUE(std::holds_alternative<RemoteMachine::Forward>(made))
+        << std::get<std::string>(made);
+    EXPECT_NE(httpGet(std::get<RemoteMachine::Forward>(made).localPort).find("remote-marker.txt"),
+              std::string::npos);
 }
 
 TEST_F(RemoteMachineTest, StopsThroughTheHost) {

@@ -37,7 +37,7 @@ public:
 
     struct Forward {
         std::uint16_t localPort = 0;  // on 127.0.0.1 here
-        std::uint16_t remotePort = 0; // on 127.0.0.1 there
+        std::uint16_t remotePort = 0; // on localhost there, ::1 or 127.0.0.1
         bool operator==(const Forward&) const = default;
     };
 
@@ -60,7 +60,7 @@ public:
     // kept, marked as not current, with the reason.
     RemoteListing list(const RemoteListing& previous = {}) const;
 
-    // Forwards 127.0.0.1:LOCAL here to 127.0.0.1:remotePort there over the shared connection;
+    // Forwards 127.0.0.1:LOCAL here to localhost:remotePort there over the shared connection;
     // LOCAL is remotePort when free, else a free port. A forward already set up for remotePort
     // is reused. An error line otherwise.
     std::variant<Forward, std::string> forward(std::uint16_t remotePort) const;
