@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "tarnwick/remote/SshDestination.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -13,6 +15,10 @@ const char* const usage =
        tarnwick open PORT
        tarnwick url [--network] PORT
        tarnwick qr PORT
+       tarnwick list --host DEST [--all] [--json] [PORT...]
+       tarnwick stop --host DEST [--force] PORT...
+       tarnwick forward --host DEST PORT
+       tarnwick open --host DEST PORT
 
 Lists the local servers you run (every process of yours listening on a TCP port), opens them
 and stops them. A PORT may be a server's or a container's published port.
@@ -37,10 +43,17 @@ and stops them. A PORT may be a server's or a container's published port.
     --network    the URL other devices on the local network use, from this computer's LAN
                  address
   qr PORT        print the network URL as a QR code to scan with a phone
+  --host DEST    the same on a remote machine, through your own ssh (DEST as you give it to
+                 ssh: devbox, me@build.example, a Host of ~/.ssh/config) and the tarnwick
+                 installed there; never asks for a password (keys or the agent only)
+  forward --host DEST PORT
+                 forward the remote port to one on 127.0.0.1 here (PORT itself when free)
+                 over a shared ssh connection and print its local URL
   --help         show this help
   --version      show the version
 
-Exit status: 0 success, 1 nothing to stop, open or show, or a server still running, 2 bad input.
+Exit status: 0 success, 1 nothing to stop, open or show, a server still running, or a remote
+machine that cannot be reached or has no tarnwick, 2 bad input.
 )";
 
 namespace {
@@ -54,11 +67,33 @@ bool parseNumber(const std::string& text, long& value) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// "--host DEST" or "--host=DEST" at arguments[i]: i moves past it. Absent when a is not --host;
+// an error when DEST is missing or cannot be a destination, so that nothing runs.
+std::optional<std::variant<std::string, ArgumentError>>
+parseHost(const std::vector<std::string>& arguments, std::size_t& i) {
+    const auto& a = arguments[i];
+    std::string host;
+    if (a == "--host") {
+        if (i + 1 >= arguments.size()) return ArgumentError{"--host needs a remote machine"};
+        host = arguments[++i];
+    } else if (a.starts_with("--host=")) {
+        host = a.substr(7);
+    } else {
+        return std::nullopt;
+    }
+    if (const auto problem = SshDestination::problem(host))
+        return ArgumentError{"--host: " + *problem};
+    return host;
+}
+
 Request parseList(const std::vector<std::string>& arguments, std::size_t from) {
     ListRequest request;
     for (auto i = from; i < arguments.size(); ++i) {
         const auto& a = arguments[i];
-        if (a == "--all")
+        if (auto host = parseHost(arguments, i)) {
+            if (const auto* error = std::get_if<ArgumentError>(&*host)) return *error;
+            request.host = std::get<std::string>(*host);
+        } else if (a == "--all")
             request.all = true;
         else if (a == "--containers")
             request.containers = true;
@@ -76,6 +111,9 @@ Request parseList(const std::vector<std::string>& arguments, std::size_t from) {
     }
     if (request.watch && request.json)
         return ArgumentError{"list --watch draws a table and cannot print JSON"};
+    if (request.host && request.watch) return ArgumentError{"list --host cannot --watch"};
+    if (request.host && request.containers)
+        return ArgumentError{"list --host lists servers, not containers"};
     return request;
 }
 
@@ -84,7 +122,10 @@ Request parseStop(const std::vector<std::string>& arguments, std::size_t from) {
     std::vector<std::string> numbers;
     for (auto i = from; i < arguments.size(); ++i) {
         const auto& a = arguments[i];
-        if (a == "--force")
+        if (auto host = parseHost(arguments, i)) {
+            if (const auto* error = std::get_if<ArgumentError>(&*host)) return *error;
+            request.host = std::get<std::string>(*host);
+        } else if (a == "--force")
             request.force = true;
         else if (a == "--pid")
             request.byPID = true;
@@ -93,6 +134,8 @@ Request parseStop(const std::vector<std::string>& arguments, std::size_t from) {
         else
             numbers.push_back(a);
     }
+    if (request.host && request.byPID)
+        return ArgumentError{"stop --host stops by port, not by process id"};
     if (numbers.empty())
         return ArgumentError{request.byPID ? "stop --pid needs at least one process id"
                                            : "stop needs at least one port"};
@@ -108,20 +151,25 @@ Request parseStop(const std::vector<std::string>& arguments, std::size_t from) {
     return request;
 }
 
-// What open, url and qr are given: one port and, for url only, --network.
+// What open, url, qr and forward are given: one port and, for url only, --network, for open
+// and forward --host.
 struct PortArguments {
     std::uint16_t port = 0;
     bool network = false;
+    std::optional<std::string> host;
 };
 
 std::variant<PortArguments, ArgumentError> parsePort(const std::vector<std::string>& arguments,
-                                                     const std::string& command,
-                                                     bool takesNetwork) {
+                                                     const std::string& command, bool takesNetwork,
+                                                     bool takesHost = false) {
     PortArguments parsed;
     std::vector<std::string> ports;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const auto& a = arguments[i];
-        if (takesNetwork && a == "--network")
+        if (auto host = takesHost ? parseHost(arguments, i) : std::nullopt) {
+            if (const auto* error = std::get_if<ArgumentError>(&*host)) return *error;
+            parsed.host = std::get<std::string>(*host);
+        } else if (takesNetwork && a == "--network")
             parsed.network = true;
         else if (a.starts_with("-") && a.size() > 1)
             return ArgumentError{"unknown option for " + command + ": " + a};
@@ -138,9 +186,18 @@ std::variant<PortArguments, ArgumentError> parsePort(const std::vector<std::stri
 }
 
 Request parseOpen(const std::vector<std::string>& arguments) {
-    const auto parsed = parsePort(arguments, "open", false);
+    const auto parsed = parsePort(arguments, "open", false, true);
     if (const auto* error = std::get_if<ArgumentError>(&parsed)) return *error;
-    return OpenRequest{std::get<PortArguments>(parsed).port};
+    const auto& port = std::get<PortArguments>(parsed);
+    return OpenRequest{port.port, port.host};
+}
+
+Request parseForward(const std::vector<std::string>& arguments) {
+    const auto parsed = parsePort(arguments, "forward", false, true);
+    if (const auto* error = std::get_if<ArgumentError>(&parsed)) return *error;
+    const auto& port = std::get<PortArguments>(parsed);
+    if (!port.host) return ArgumentError{"forward needs --host and a remote machine"};
+    return ForwardRequest{port.port, *port.host};
 }
 
 Request parseUrl(const std::vector<std::string>& arguments) {
@@ -168,6 +225,7 @@ Request parseArguments(const std::vector<std::string>& arguments) {
     if (command == "list") return parseList(arguments, 1);
     if (command == "stop") return parseStop(arguments, 1);
     if (command == "open") return parseOpen(arguments);
+    if (command == "forward") return parseForward(arguments);
     if (command == "url") return parseUrl(arguments);
     if (command == "qr") return parseQr(arguments);
     if (command == "help") return HelpRequest{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,20 +16,31 @@ struct ListRequest {
     bool watch = false; // redraw whenever the list changes, until interrupted
     // Only what listens on these, whatever is hidden; the engines are asked as well.
     std::vector<std::uint16_t> ports;
+    // A remote machine's servers instead, as its own tarnwick lists them (ssh destination).
+    std::optional<std::string> host;
     bool operator==(const ListRequest&) const = default;
 };
 
 struct StopRequest {
     bool force = false;
-    bool byPID = false;        // the numbers are pids, not ports
-    std::vector<long> numbers; // ports (1-65535) or pids (1 and up), in the order given
+    bool byPID = false;              // the numbers are pids, not ports
+    std::vector<long> numbers;       // ports (1-65535) or pids (1 and up), in the order given
+    std::optional<std::string> host; // stop on that remote machine, by port
     bool operator==(const StopRequest&) const = default;
 };
 
 // A server's or container's port, for the commands that act on one row of the list.
 struct OpenRequest {
     std::uint16_t port = 0;
+    std::optional<std::string> host; // a remote machine's port, opened through a forward
     bool operator==(const OpenRequest&) const = default;
+};
+
+// Forwards a remote machine's port to one on this computer's loopback.
+struct ForwardRequest {
+    std::uint16_t port = 0;
+    std::string host;
+    bool operator==(const ForwardRequest&) const = default;
 };
 
 struct UrlRequest {
@@ -55,8 +67,8 @@ struct ArgumentError {
     bool operator==(const ArgumentError&) const = default;
 };
 
-using Request = std::variant<ListRequest, StopRequest, OpenRequest, UrlRequest, QrRequest,
-                             HelpRequest, VersionRequest, ArgumentError>;
+using Request = std::variant<ListRequest, StopRequest, OpenRequest, ForwardRequest, UrlRequest,
+                             QrRequest, HelpRequest, VersionRequest, ArgumentError>;
 
 // The arguments after the program name. No command means "list".
 Request parseArguments(const std::vector<std::string>& arguments);

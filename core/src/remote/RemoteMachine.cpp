@@ -385,13 +385,20 @@ bool RemoteMachine::endForward(const Forward& forward) const {
     if (forward.localPort == 0 || forward.remotePort == 0 || prepare()) return false;
     const auto pid = master();
     if (!pid) return false;
+    auto current = forwardsOf(*pid);
+    const auto known = std::find(current.begin(), current.end(), forward);
+    if (known == current.end()) return false;
     const auto reply = run(
         Use::Control,
         {"-O", "cancel", "-L", forwardSpecification(forward.localPort, forward.remotePort)}, {});
-    if (reply.end != SshProcess::End::Exited || reply.status != 0) return false;
+    // ssh -O cancel exits 0 even when the connection refused; it says so on standard error.
+    if (reply.end != SshProcess::End::Exited || reply.status != 0 ||
+        reply.errors.find("failed") != std::string::npos)
+        return false;
+    current.erase(known);
     std::vector<ForwardRecord::Entry> entries;
-    for (const auto& f : forwardsOf(*pid))
-        if (!(f == forward)) entries.push_back({*pid, f});
+    for (const auto& f : current)
+        entries.push_back({*pid, f});
     record().write(entries);
     return true;
 }
