@@ -76,8 +76,9 @@ public:
     // ordinary apps left out unless every app is asked for.
     std::vector<Server> visible() const;
 
-    // The remote listings as the panel shows them: the same hidden titles, ports and background
-    // rule as the local list, and no containers (they are the remote's to manage).
+    // The remote listings as the panel shows them: the same hidden titles and background rule as
+    // the local list (hidden ports are this computer's own), and no containers (they are the
+    // remote's to manage).
     std::vector<RemoteListing> visibleRemote() const;
     // Asks every switched-on host for its list, each on a worker of its own; a host still
     // answering the last request is not asked again.

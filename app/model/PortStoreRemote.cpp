@@ -144,9 +144,9 @@ std::vector<RemoteListing> PortStore::visibleRemote() const {
     for (auto& listing : listings) {
         for (auto& server : listing.servers)
             server.containers.clear();
-        listing.servers =
-            tarnwick::visible(listing.servers, prefs_.hiddenPorts().get(),
-                              prefs_.hiddenTitles().get(), prefs_.showAllApps().get());
+        // Hidden ports are this computer's: the same number there is another server.
+        listing.servers = tarnwick::visible(listing.servers, {}, prefs_.hiddenTitles().get(),
+                                            prefs_.showAllApps().get());
     }
     return listings;
 }

@@ -114,8 +114,10 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
         QCoreApplication::translate("ServerRowMenu", "Copy Process ID (%1)").arg(server.pid),
         RowAction::CopyText, std::nullopt, std::to_string(server.pid)));
     menu.push_back(E::separator());
-    for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
-        menu.push_back(std::move(entry));
+    // Hidden ports are this computer's: a remote server is hidden by its name alone.
+    if (!facts.host)
+        for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
+            menu.push_back(std::move(entry));
     // For what keeps coming back on another port: a sync client, a chat app, an editor's helper.
     if (!server.title.empty())
         menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Hide “%1” Everywhere")

@@ -312,6 +312,11 @@ private slots:
                                [action](const RowMenuEntry& e) { return e.action == action; });
         };
         QVERIFY(!offers(RowAction::ShowOnPhone) && !offers(RowAction::StopForwarding));
+        // Hidden ports are this computer's: a remote row is hidden by its name alone.
+        QVERIFY(!offers(RowAction::Hide) && offers(RowAction::HideTitle));
+        prefs->setHidden(3000, true);
+        QApplication::processEvents();
+        QCOMPARE(panel->remoteRow("devbox", 40), row);
         QCOMPARE(row->content().command, std::optional<QString>("vite"));
         row->activate();
         QTRY_COMPARE(fakes.opened, std::vector<QString>{"http://localhost:13000"});
