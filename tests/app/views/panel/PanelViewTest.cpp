@@ -331,6 +331,15 @@ private slots:
         QCOMPARE(row->content().notice, std::nullopt);
         QTRY_COMPARE(fakes.remoteCallCount("end devbox 3000"), 1u);
 
+        // From the keyboard as a local row: Ctrl+C forwards and copies, Delete stops there.
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(fakes.copied, std::vector<QString>{"http://localhost:13000"});
+        QTest::keyClick(row, Qt::Key_Delete);
+        QTRY_COMPARE(fakes.remoteCallCount("stop devbox 3000"), 1u);
+        QTRY_VERIFY(!store->isStopping(RemoteServer{"devbox", remoteWeb}));
+        store->stopForwarding(RemoteServer{"devbox", remoteWeb});
+
         // devbox goes down: its rows stay, as last listed; the local list goes on.
         fakes.setHost("devbox", std::nullopt);
         store->refreshRemote();
