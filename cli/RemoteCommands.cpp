@@ -75,16 +75,11 @@ int runRemoteList(const ListRequest& request, std::ostream& out, std::ostream& e
     else if (!request.all)
         servers = visible(*servers, {}, {}, false);
     if (request.json) {
+        // Also when nothing is on the ports named: still an array for whoever reads it.
         auto array = nlohmann::ordered_json::array();
         for (const auto& server : *servers)
             array.push_back(serverJson(server));
         out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else if (servers->empty()) {
-        out << (request.ports.empty() ? "No servers are listening on "
-                                      : "Nothing of yours listens on those ports on ")
-            << printable(remote.destination()) << ".\n";
-    } else {
-        out << serverTable(*servers, std::chrono::system_clock::now());
     }
     if (!request.ports.empty() && servers->empty()) {
         err << "tarnwick: nothing of yours listens on "
@@ -93,6 +88,11 @@ int runRemoteList(const ListRequest& request, std::ostream& out, std::ostream& e
             << " on " << printable(remote.destination()) << "\n";
         return 1;
     }
+    if (request.json) return 0;
+    if (servers->empty())
+        out << "No servers are listening on " << printable(remote.destination()) << ".\n";
+    else
+        out << serverTable(*servers, std::chrono::system_clock::now());
     return 0;
 }
 

@@ -140,6 +140,11 @@ TEST_F(RemoteCommandLine, ListsForwardsOpensAndStopsThroughTheHost) {
     EXPECT_NE(again.err.find("devbox: tarnwick: nothing of yours listens on port " + portText),
               std::string::npos)
         << again.err;
+    const auto listedGone = tarnwick({"list", "--host", "devbox", portText});
+    EXPECT_EQ(listedGone.status, 1);
+    EXPECT_TRUE(listedGone.out.empty()) << listedGone.out;
+    EXPECT_EQ(listedGone.err,
+              "tarnwick: nothing of yours listens on port " + portText + " on devbox\n");
     const auto gone = tarnwick({"forward", "--host", "devbox", portText});
     EXPECT_EQ(gone.status, 1);
     EXPECT_EQ(gone.err, "tarnwick: nothing of yours listens on port " + portText + " on devbox\n");

@@ -123,6 +123,16 @@ std::optional<pid_t> masterPid(const SshProcess& check) {
     return static_cast<pid_t>(pid);
 }
 
+// The socket's path as an ssh option: quoted, as ssh splits an option's value at spaces, and
+// with '%' doubled, as ssh expands %-tokens in it; %C is the hash of the local host name, the
+// destination's host, port and user.
+std::string controlPath(const std::string& directory) {
+    std::string path = "\"";
+    for (const char c : directory)
+        path += c == '%' ? std::string("%%") : std::string(1, c);
+    return path + "/%C\"";
+}
+
 std::string forwardSpecification(std::uint16_t local, std::uint16_t remote) {
     return "127.0.0.1:" + std::to_string(local) + ":127.0.0.1:" + std::to_string(remote);
 }
@@ -154,6 +164,11 @@ std::optional<std::string> RemoteMachine::prepare() const {
     if (options_.controlDirectory.size() > longestControlDirectory)
         return "the connection folder's path is too long for a socket: " +
                options_.controlDirectory;
+    // What ssh's option syntax cannot carry inside quotes.
+    if (std::any_of(options_.controlDirectory.begin(), options_.controlDirectory.end(), [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        }))
+        return "the connection folder's path holds a quote, a backslash or a control character";
     return makePrivateDirectory(options_.controlDirectory);
 }
 
@@ -170,7 +185,7 @@ std::vector<std::string> RemoteMachine::sshArguments(Use use) const {
              // open; a forward in use keeps it), so opening the panel again finds it ready,
              // and a machine no longer looked at does not keep a login open for long.
              std::string("ControlMaster=auto"),
-             "ControlPath=" + options_.controlDirectory + "/%C",
+             "ControlPath=" + controlPath(options_.controlDirectory),
              std::string("ControlPersist=10m"),
              "ConnectTimeout=" + std::to_string(deadlineSeconds),
              // A machine that vanished (suspended, off the network) ends the shared
@@ -195,14 +210,20 @@ std::vector<std::string> RemoteMachine::sshArguments(Use use) const {
 }
 
 SshProcess RemoteMachine::run(Use use, const std::vector<std::string>& before,
-                              const std::vector<std::string>& after) const {
+                              const std::vector<std::string>& after, Until until) const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        SshProcess late;
+        late.end = SshProcess::End::TimedOut;
+        return late;
+    }
     auto arguments = sshArguments(use);
     arguments.insert(arguments.end(), before.begin(), before.end());
     arguments.push_back("--");
     arguments.push_back(destination_);
     arguments.insert(arguments.end(), after.begin(), after.end());
-    return SshProcess::run(arguments, options_.deadline, options_.cancellation,
-                           RemoteServerList::maximumBytes);
+    return SshProcess::run(arguments, left, options_.cancellation, RemoteServerList::maximumBytes);
 }
 
 std::optional<RemoteMachine::Failure> RemoteMachine::failure(const SshProcess& run) const {
@@ -249,7 +270,7 @@ RemoteListing RemoteMachine::list(const RemoteListing& previous) const {
         return listing;
     };
     if (const auto problem = prepare()) return failed(RemoteListing::State::Unreachable, *problem);
-    const auto reply = run(Use::Command, {}, {"tarnwick", "list", "--all", "--json"});
+    const auto reply = run(Use::Command, {}, {"tarnwick", "list", "--all", "--json"}, callEnd());
     if (const auto failure = this->failure(reply)) return failed(failure->state, failure->problem);
     if (reply.status != 0) {
         const auto line = reply.lastErrorLine();
@@ -283,7 +304,7 @@ RemoteMachine::StopResult RemoteMachine::stop(std::uint16_t port, bool force) co
     std::vector<std::string> command{"tarnwick", "stop"};
     if (force) command.push_back("--force");
     command.push_back(std::to_string(port));
-    const auto reply = run(Use::Command, {}, command);
+    const auto reply = run(Use::Command, {}, command, callEnd());
     if (const auto failure = this->failure(reply)) {
         result.state = failure->state;
         result.status = reply.end == SshProcess::End::Exited ? reply.status : 255;
@@ -307,17 +328,17 @@ RemoteMachine::StopResult RemoteMachine::stop(std::uint16_t port, bool force) co
     return result;
 }
 
-std::optional<pid_t> RemoteMachine::master() const {
-    return masterPid(run(Use::Control, {"-O", "check"}, {}));
+std::optional<pid_t> RemoteMachine::master(Until until) const {
+    return masterPid(run(Use::Control, {"-O", "check"}, {}, until));
 }
 
-std::variant<pid_t, std::string> RemoteMachine::startMaster() const {
-    if (const auto pid = master()) return *pid;
+std::variant<pid_t, std::string> RemoteMachine::startMaster(Until until) const {
+    if (const auto pid = master(until)) return *pid;
     // With ControlPersist and no command, ssh connects, logs in and leaves the shared
     // connection running in the background.
-    const auto started = run(Use::Command, {"-N"}, {});
+    const auto started = run(Use::Command, {"-N"}, {}, until);
     if (const auto failure = this->failure(started)) return failure->problem;
-    if (const auto pid = master()) return *pid;
+    if (const auto pid = master(until)) return *pid;
     const auto line = started.lastErrorLine();
     return "could not start the shared connection to " + destination_ +
            (line.empty() ? "" : ": " + oneLine(line));
@@ -345,7 +366,8 @@ std::variant<RemoteMachine::Forward, std::string>
 RemoteMachine::forward(std::uint16_t remotePort) const {
     if (remotePort == 0) return std::string("not a port: 0");
     if (const auto problem = prepare()) return *problem;
-    const auto started = startMaster();
+    const auto until = callEnd();
+    const auto started = startMaster(until);
     if (const auto* problem = std::get_if<std::string>(&started)) return *problem;
     const auto pid = std::get<pid_t>(started);
     auto current = forwardsOf(pid);
@@ -359,7 +381,8 @@ RemoteMachine::forward(std::uint16_t remotePort) const {
             attempt == 0 && isFreeHere(remotePort) ? remotePort : anyFreePort();
         if (local == 0) return std::string("no free port on 127.0.0.1 for the forward");
         const auto reply =
-            run(Use::Control, {"-O", "forward", "-L", forwardSpecification(local, remotePort)}, {});
+            run(Use::Control, {"-O", "forward", "-L", forwardSpecification(local, remotePort)}, {},
+                until);
         if (const auto failure = this->failure(reply)) {
             if (reply.end != SshProcess::End::Exited) return failure->problem;
             lastProblem = failure->problem;
@@ -383,14 +406,16 @@ RemoteMachine::forward(std::uint16_t remotePort) const {
 
 bool RemoteMachine::endForward(const Forward& forward) const {
     if (forward.localPort == 0 || forward.remotePort == 0 || prepare()) return false;
-    const auto pid = master();
+    const auto until = callEnd();
+    const auto pid = master(until);
     if (!pid) return false;
     auto current = forwardsOf(*pid);
     const auto known = std::find(current.begin(), current.end(), forward);
     if (known == current.end()) return false;
-    const auto reply = run(
-        Use::Control,
-        {"-O", "cancel", "-L", forwardSpecification(forward.localPort, forward.remotePort)}, {});
+    const auto reply =
+        run(Use::Control,
+            {"-O", "cancel", "-L", forwardSpecification(forward.localPort, forward.remotePort)}, {},
+            until);
     // ssh -O cancel exits 0 even when the connection refused; it says so on standard error.
     if (reply.end != SshProcess::End::Exited || reply.status != 0 ||
         reply.errors.find("failed") != std::string::npos)
@@ -405,13 +430,14 @@ bool RemoteMachine::endForward(const Forward& forward) const {
 
 std::vector<RemoteMachine::Forward> RemoteMachine::forwards() const {
     if (prepare()) return {};
-    const auto pid = master();
+    const auto pid = master(callEnd());
     return pid ? forwardsOf(*pid) : std::vector<Forward>{};
 }
 
 void RemoteMachine::disconnect() const {
     if (prepare()) return;
-    if (master()) run(Use::Control, {"-O", "exit"}, {});
+    const auto until = callEnd();
+    if (master(until)) run(Use::Control, {"-O", "exit"}, {}, until);
     record().remove();
 }
 

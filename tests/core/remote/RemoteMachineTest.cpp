@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -171,6 +172,28 @@ TEST_F(RemoteMachineTest, ListsTheRemoteServersAsSsSeesThem) {
     EXPECT_GT(master, 0);
     EXPECT_TRUE(remote.list().isCurrent());
     EXPECT_EQ(sshHost->masterPid(), master);
+}
+
+TEST_F(RemoteMachineTest, AConnectionFolderWithSpacesAndPercentSigns) {
+    const RemoteBin bin(TARNWICK_CLI);
+    const auto sshHost = host(bin);
+    RemoteMachine::Options options;
+    options.controlDirectory = sshHost->directory() + "/a b%C";
+    options.ssh = sshHost->ssh();
+    const RemoteMachine remote("devbox", options);
+    const auto listing = remote.list();
+    ASSERT_TRUE(listing.isCurrent()) << listing.problem;
+    auto sockets = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(options.controlDirectory))
+            if (entry.is_socket()) names.push_back(entry.path().filename());
+        return names;
+    };
+    EXPECT_EQ(sockets().size(), 1u);
+    remote.disconnect();
+    for (int i = 0; i < 100 && !sockets().empty(); ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(sockets().empty());
 }
 
 TEST_F(RemoteMachineTest, ForwardReachesTheRemoteServerAndIsReusedThenEnded) {

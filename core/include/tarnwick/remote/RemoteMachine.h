@@ -18,8 +18,9 @@ struct SshProcess;
 
 // One remote machine reached through the user's own ssh (its config, keys and agent) over one
 // shared connection. Never interactive: no password or passphrase prompt, ever. Every call
-// blocks for at most the deadline; the remote command is always Tarnwick's own, never text
-// from the user or the remote.
+// blocks for at most the deadline (all the ssh runs of one call together); the remote command is
+// always Tarnwick's own, never text from the user or the remote. Calls may run on several
+// threads at once.
 class RemoteMachine final {
 public:
     struct Options {
@@ -68,7 +69,8 @@ public:
     // The forwards set up through the shared connection and still in place.
     std::vector<Forward> forwards() const;
 
-    // Runs the remote `tarnwick stop [--force] PORT`, which stops and follows up there.
+    // Runs the remote `tarnwick stop [--force] PORT`, which stops and follows up there: up to
+    // about 7 s after the round trip, so a stop wants a deadline of 20 s or so.
     StopResult stop(std::uint16_t port, bool force) const;
 
     // Ends the shared connection and its forwards.
@@ -80,16 +82,19 @@ private:
         Control, // asks the shared connection (ssh -O)
     };
     struct Failure;
+    // The end of the public call in progress: every ssh it runs shares its deadline.
+    using Until = std::chrono::steady_clock::time_point;
+    Until callEnd() const { return std::chrono::steady_clock::now() + options_.deadline; }
 
     // Why nothing may run: a destination that is not one, a connection folder that cannot be
     // made private.
     std::optional<std::string> prepare() const;
     std::vector<std::string> sshArguments(Use use) const;
     SshProcess run(Use use, const std::vector<std::string>& before,
-                   const std::vector<std::string>& after) const;
+                   const std::vector<std::string>& after, Until until) const;
     std::optional<Failure> failure(const SshProcess& run) const;
-    std::optional<pid_t> master() const;
-    std::variant<pid_t, std::string> startMaster() const;
+    std::optional<pid_t> master(Until until) const;
+    std::variant<pid_t, std::string> startMaster(Until until) const;
     ForwardRecord record() const;
     std::vector<Forward> forwardsOf(pid_t master) const;
 
