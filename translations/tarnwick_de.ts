@@ -91,6 +91,13 @@
     </message>
 </context>
 <context>
+    <name>Preferences</name>
+    <message>
+        <source>It is listed already.</source>
+        <translation>Er steht schon in der Liste.</translation>
+    </message>
+</context>
+<context>
     <name>RowAccessible</name>
     <message>
         <source>Open</source>
@@ -233,6 +240,29 @@
         <source>reachable from the network</source>
         <translation>im Netzwerk erreichbar</translation>
     </message>
+    <message>
+        <source>→ localhost:%1</source>
+        <extracomment>A remote server&apos;s row while its port is forwarded to this computer.</extracomment>
+        <translation>→ localhost:%1</translation>
+    </message>
+    <message>
+        <source>Forwards it from %1 and opens it</source>
+        <translation>Leitet ihn von %1 weiter und öffnet ihn</translation>
+    </message>
+    <message>
+        <source>Forwards it from %1 and copies the address</source>
+        <translation>Leitet ihn von %1 weiter und kopiert die Adresse</translation>
+    </message>
+    <message>
+        <source>Port %1 on %2</source>
+        <extracomment>A remote server&apos;s row: its first port on the remote machine.</extracomment>
+        <translation>Port %1 auf %2</translation>
+    </message>
+    <message>
+        <source>on %1</source>
+        <extracomment>How a screen reader says where a remote server runs; %1 is the remote machine.</extracomment>
+        <translation>auf %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerRowMenu</name>
@@ -291,6 +321,10 @@
     <message>
         <source>Force Stop</source>
         <translation>Stoppen &amp;erzwingen</translation>
+    </message>
+    <message>
+        <source>Stop Forwarding</source>
+        <translation>&amp;Weiterleitung beenden</translation>
     </message>
 </context>
 <context>
@@ -401,6 +435,40 @@
     <message>
         <source>Filter servers</source>
         <translation>Server filtern</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::HostHeader</name>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbindet …</translation>
+    </message>
+    <message>
+        <source>No servers</source>
+        <translation>Keine Server</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <extracomment>A remote machine that ssh could not reach; its servers are the last ones listed.</extracomment>
+        <translation>Nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Unreachable · as last listed</source>
+        <translation>Nicht erreichbar · Stand der letzten Abfrage</translation>
+    </message>
+    <message>
+        <source>Tarnwick is not installed there. Install it on %1 to list its servers.</source>
+        <extracomment>The install hint for a remote machine without the tarnwick command.</extracomment>
+        <translation>Tarnwick ist dort nicht installiert. Installieren Sie es auf %1, um seine Server aufzulisten.</translation>
+    </message>
+    <message>
+        <source>Not current</source>
+        <translation>Nicht aktuell</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>How a screen reader names a remote machine&apos;s section: its name, then its state.</extracomment>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
@@ -585,6 +653,57 @@
         <source>Show Again %1</source>
         <extracomment>The button that shows a hidden port (:3000) or name (“node”) in the list again.</extracomment>
         <translation>%1 wieder zeigen</translation>
+    </message>
+    <message>
+        <source>Remote Machines</source>
+        <translation>Entfernte Rechner</translation>
+    </message>
+    <message>
+        <source>devbox or me@build.example</source>
+        <extracomment>What the field for a new remote machine takes: an ssh destination.</extracomment>
+        <translation>devbox oder ich@build.example</translation>
+    </message>
+    <message>
+        <source>SSH destination</source>
+        <translation>SSH-Ziel</translation>
+    </message>
+    <message>
+        <source>A host as you name it to ssh, from your SSH configuration or as user@host</source>
+        <translation>Ein Host, wie Sie ihn ssh nennen: aus Ihrer SSH-Konfiguration oder als benutzer@host</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Remote Machine</source>
+        <translation>Entfernten Rechner hinzufügen</translation>
+    </message>
+    <message>
+        <source>Tarnwick lists their servers through your own ssh, its configuration, keys and agent, and never asks for a password. The remote machine needs Tarnwick installed. Opening a remote server forwards its port to this computer.</source>
+        <translation>Tarnwick listet ihre Server über Ihr eigenes ssh auf, mit dessen Konfiguration, Schlüsseln und Agent, und fragt nie nach einem Passwort. Auf dem entfernten Rechner muss Tarnwick installiert sein. Beim Öffnen eines entfernten Servers wird sein Port an diesen Computer weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>No remote machines.</source>
+        <translation>Keine entfernten Rechner.</translation>
+    </message>
+    <message>
+        <source>List the servers of %1</source>
+        <translation>Server von %1 auflisten</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <extracomment>The button that removes a remote machine (devbox) from the list.</extracomment>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
+        <source>“%1” can’t be added: %2</source>
+        <extracomment>Why a remote machine was not added; %1 is what was typed, %2 the reason.</extracomment>
+        <translation>„%1“ kann nicht hinzugefügt werden: %2</translation>
     </message>
 </context>
 <context>

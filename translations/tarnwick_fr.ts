@@ -91,6 +91,13 @@
     </message>
 </context>
 <context>
+    <name>Preferences</name>
+    <message>
+        <source>It is listed already.</source>
+        <translation>Elle est déjà dans la liste.</translation>
+    </message>
+</context>
+<context>
     <name>RowAccessible</name>
     <message>
         <source>Open</source>
@@ -233,6 +240,29 @@
         <source>reachable from the network</source>
         <translation>accessible depuis le réseau</translation>
     </message>
+    <message>
+        <source>→ localhost:%1</source>
+        <extracomment>A remote server&apos;s row while its port is forwarded to this computer.</extracomment>
+        <translation>→ localhost:%1</translation>
+    </message>
+    <message>
+        <source>Forwards it from %1 and opens it</source>
+        <translation>Le redirige depuis %1 et l’ouvre</translation>
+    </message>
+    <message>
+        <source>Forwards it from %1 and copies the address</source>
+        <translation>Le redirige depuis %1 et copie l’adresse</translation>
+    </message>
+    <message>
+        <source>Port %1 on %2</source>
+        <extracomment>A remote server&apos;s row: its first port on the remote machine.</extracomment>
+        <translation>Port %1 sur %2</translation>
+    </message>
+    <message>
+        <source>on %1</source>
+        <extracomment>How a screen reader says where a remote server runs; %1 is the remote machine.</extracomment>
+        <translation>sur %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerRowMenu</name>
@@ -291,6 +321,10 @@
     <message>
         <source>Force Stop</source>
         <translation>Forc&amp;er l’arrêt</translation>
+    </message>
+    <message>
+        <source>Stop Forwarding</source>
+        <translation>Arrêter &amp;la redirection</translation>
     </message>
 </context>
 <context>
@@ -401,6 +435,40 @@
     <message>
         <source>Filter servers</source>
         <translation>Filtrer les serveurs</translation>
+    </message>
+</context>
+<context>
+    <name>tarnwick::HostHeader</name>
+    <message>
+        <source>Connecting…</source>
+        <translation>Connexion…</translation>
+    </message>
+    <message>
+        <source>No servers</source>
+        <translation>Aucun serveur</translation>
+    </message>
+    <message>
+        <source>Unreachable</source>
+        <extracomment>A remote machine that ssh could not reach; its servers are the last ones listed.</extracomment>
+        <translation>Injoignable</translation>
+    </message>
+    <message>
+        <source>Unreachable · as last listed</source>
+        <translation>Injoignable · liste précédente</translation>
+    </message>
+    <message>
+        <source>Tarnwick is not installed there. Install it on %1 to list its servers.</source>
+        <extracomment>The install hint for a remote machine without the tarnwick command.</extracomment>
+        <translation>Tarnwick n’y est pas installé. Installez-le sur %1 pour lister ses serveurs.</translation>
+    </message>
+    <message>
+        <source>Not current</source>
+        <translation>Pas à jour</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>How a screen reader names a remote machine&apos;s section: its name, then its state.</extracomment>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
@@ -585,6 +653,57 @@
         <source>Show Again %1</source>
         <extracomment>The button that shows a hidden port (:3000) or name (“node”) in the list again.</extracomment>
         <translation>Réafficher %1</translation>
+    </message>
+    <message>
+        <source>Remote Machines</source>
+        <translation>Machines distantes</translation>
+    </message>
+    <message>
+        <source>devbox or me@build.example</source>
+        <extracomment>What the field for a new remote machine takes: an ssh destination.</extracomment>
+        <translation>devbox ou moi@build.example</translation>
+    </message>
+    <message>
+        <source>SSH destination</source>
+        <translation>Destination SSH</translation>
+    </message>
+    <message>
+        <source>A host as you name it to ssh, from your SSH configuration or as user@host</source>
+        <translation>Un hôte tel que vous le nommez à ssh : de votre configuration SSH ou sous la forme utilisateur@hôte</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>Add Remote Machine</source>
+        <translation>Ajouter une machine distante</translation>
+    </message>
+    <message>
+        <source>Tarnwick lists their servers through your own ssh, its configuration, keys and agent, and never asks for a password. The remote machine needs Tarnwick installed. Opening a remote server forwards its port to this computer.</source>
+        <translation>Tarnwick liste leurs serveurs avec votre propre ssh, sa configuration, vos clés et votre agent, et ne demande jamais de mot de passe. Tarnwick doit être installé sur la machine distante. Ouvrir un serveur distant redirige son port vers cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>No remote machines.</source>
+        <translation>Aucune machine distante.</translation>
+    </message>
+    <message>
+        <source>List the servers of %1</source>
+        <translation>Lister les serveurs de %1</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <extracomment>The button that removes a remote machine (devbox) from the list.</extracomment>
+        <translation>Supprimer %1</translation>
+    </message>
+    <message>
+        <source>“%1” can’t be added: %2</source>
+        <extracomment>Why a remote machine was not added; %1 is what was typed, %2 the reason.</extracomment>
+        <translation>« %1 » ne peut pas être ajoutée : %2</translation>
     </message>
 </context>
 <context>

@@ -51,8 +51,17 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
       servers_(this, preview.value_or(std::vector<Server>{})), stopping_(this, {}),
       stubborn_(this, {}), busyContainers_(this, {}),
       networkAddress_(this, preview ? std::optional<std::string>(previewAddress) : std::nullopt),
-      isLive_(!preview), scanPool_(makeScanPool()), actionPool_(new QThreadPool) {
+      isLive_(!preview), scanPool_(makeScanPool()), actionPool_(new QThreadPool),
+      remoteListings_(this, {}), forwards_(this, {}), remoteStopping_(this, {}),
+      remoteStubborn_(this, {}), remotePool_(new QThreadPool) {
     actionPool_->setMaxThreadCount(8);
+    remotePool_->setMaxThreadCount(8);
+    remoteTimer_.setTimerType(Qt::CoarseTimer);
+    remoteTimer_.setInterval(remoteInterval);
+    connect(&remoteTimer_, &QTimer::timeout, this, &PortStore::refreshRemote);
+    prefs_.remoteHosts().onAssigned(this, [this] { followRemoteHosts(); });
+    prefs_.remoteHostsOff().onAssigned(this, [this] { followRemoteHosts(); });
+    followRemoteHosts();
     scanLimit_.setSingleShot(true);
     connect(&scanLimit_, &QTimer::timeout, this, &PortStore::abandonScan);
 
@@ -63,9 +72,18 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
 }
 
 PortStore::~PortStore() {
+    // Forwards end with the program: each host that has some ends its shared connection, which
+    // takes them all, while the store waits for its workers.
+    std::set<std::string> forwarded;
+    for (const auto& [key, local] : forwards_.get())
+        forwarded.insert(key.first);
+    if (services_.remote.disconnect)
+        for (const auto& host : forwarded)
+            actionPool_->start(
+                [host, disconnect = services_.remote.disconnect] { disconnect(host); });
     if (services_.abandon) services_.abandon();
     QDeadlineTimer deadline(quitWait);
-    for (auto* pool : {scanPool_, actionPool_}) {
+    for (auto* pool : {scanPool_, actionPool_, remotePool_}) {
         if (pool->waitForDone(static_cast<int>(deadline.remainingTime())))
             delete pool;
         else
@@ -204,6 +222,12 @@ void PortStore::setPanelOpen(bool open) {
     isPanelOpen_ = open;
     scheduleTimer();
     if (open && isLive_ && !isScanning_) startScan(true);
+    if (open && isLive_) {
+        remoteTimer_.start();
+        refreshRemote();
+    } else {
+        remoteTimer_.stop();
+    }
 }
 
 std::vector<Server> PortStore::visible() const {

@@ -4,6 +4,8 @@
 #include "model/Observed.h"
 #include "model/PortStoreServices.h"
 #include "model/Preferences.h"
+#include "model/RemoteServer.h"
+#include "tarnwick/remote/RemoteListing.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -27,6 +30,10 @@ public:
     static constexpr int closedInterval = 5000; // ms
     static constexpr int openInterval = 2000;
     static constexpr const char* previewAddress = "192.168.1.24";
+    // Remote machines are listed while the panel is open, as often as the engines are asked.
+    static constexpr int remoteInterval = 5000;
+    // A forward: the host and the port there → the port on 127.0.0.1 here.
+    using ForwardKey = std::pair<std::string, std::uint16_t>;
 
     // A preview list makes a store that never scans and shows that list.
     explicit PortStore(Preferences& prefs,
@@ -46,6 +53,10 @@ public:
     const Observed<std::set<pid_t>>& stubborn() const { return stubborn_; }
     const Observed<std::set<std::string>>& busyContainers() const { return busyContainers_; }
     const Observed<std::optional<std::string>>& networkAddress() const { return networkAddress_; }
+    // One listing per switched-on remote machine, in the settings' order; a host not listed yet
+    // has an empty, current listing without listedAt.
+    const Observed<std::vector<RemoteListing>>& remoteListings() const { return remoteListings_; }
+    const Observed<std::map<ForwardKey, std::uint16_t>>& forwards() const { return forwards_; }
     Preferences& prefs() const { return prefs_; }
     bool isLive() const { return isLive_; }
     bool isScanning() const { return isScanning_; }
@@ -64,6 +75,27 @@ public:
     // What the panel lists: hidden titles and hidden ports removed, then background servers and
     // ordinary apps left out unless every app is asked for.
     std::vector<Server> visible() const;
+
+    // The remote listings as the panel shows them: the same hidden titles and background rule as
+    // the local list (hidden ports are this computer's own), and no containers (they are the
+    // remote's to manage).
+    std::vector<RemoteListing> visibleRemote() const;
+    // Asks every switched-on host for its list, each on a worker of its own; a host still
+    // answering the last request is not asked again.
+    void refreshRemote();
+
+    // The user's actions on remote servers: Open and Copy forward the port first (or reuse the
+    // forward) and use the local URL; Stop runs the remote's own `tarnwick stop`.
+    void open(const RemoteServer& remote, std::optional<std::uint16_t> port = std::nullopt);
+    void copyAddress(const RemoteServer& remote, std::optional<std::uint16_t> port = std::nullopt);
+    void stop(const RemoteServer& remote);
+    void forceStop(const RemoteServer& remote);
+    bool isStopping(const RemoteServer& remote) const;
+    bool isStubborn(const RemoteServer& remote) const;
+    // The local port a remote server's port is forwarded to, if it is.
+    std::optional<std::uint16_t> forwardedPort(const std::string& host, std::uint16_t port) const;
+    // Ends every forward of the server's ports.
+    void stopForwarding(const RemoteServer& remote);
 
     // The user's actions on servers.
     void stop(const Server& server);
@@ -95,6 +127,17 @@ private:
     // Looks at a stop at its moments; terminated once SIGTERM followed Ctrl+C.
     void followStop(const Server& server, bool terminated);
     void after(std::chrono::milliseconds delay, std::function<void()> step);
+    // The listings follow the settings: a host added is listed, one removed or switched off
+    // goes with its forwards.
+    void followRemoteHosts();
+    void listRemote(const std::string& host);
+    void applyRemote(RemoteListing listing, std::uint64_t number);
+    void noteUnreachable(const std::string& host, std::uint64_t number);
+    // Forwards the port (or takes the forward in place) and hands the local server to then.
+    void withForward(const RemoteServer& remote, std::optional<std::uint16_t> port,
+                     std::function<void(const Server& local, std::uint16_t localPort)> then);
+    void stopRemote(const RemoteServer& remote, bool force);
+    static std::string remoteKey(const RemoteServer& remote);
 
     Preferences& prefs_;
     PortStoreServices services_;
@@ -118,6 +161,17 @@ private:
     std::set<std::string> droppedEngines_;
     QThreadPool* scanPool_;   // one niced thread
     QThreadPool* actionPool_; // container actions, one per container at a time
+    Observed<std::vector<RemoteListing>> remoteListings_;
+    Observed<std::map<ForwardKey, std::uint16_t>> forwards_;
+    // Remote servers ("host\npid") whose stop runs, and those still running after it.
+    Observed<std::set<std::string>> remoteStopping_;
+    Observed<std::set<std::string>> remoteStubborn_;
+    QTimer remoteTimer_; // runs while the panel is open
+    // The listing awaited from each host, by number; a host is asked again once it answers.
+    std::map<std::string, std::uint64_t> remoteInFlight_;
+    std::uint64_t remoteNumber_ = 0;
+    std::set<ForwardKey> forwarding_; // forwards being set up
+    QThreadPool* remotePool_; // listings, one thread a host, never niced: ssh waits, not works
 };
 
 } // namespace tarnwick

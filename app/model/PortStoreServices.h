@@ -4,6 +4,8 @@
 #include "tarnwick/records/Container.h"
 #include "tarnwick/records/Server.h"
 #include "tarnwick/records/Timestamp.h"
+#include "tarnwick/remote/RemoteListing.h"
+#include "tarnwick/remote/RemoteMachine.h"
 
 #include <chrono>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <variant>
 #include <vector>
 
 namespace tarnwick {
@@ -44,6 +47,27 @@ struct PortStoreServices {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
     };
+
+    // Remote machines, each reached through the user's own ssh over one shared connection. Each
+    // call blocks for at most its own deadline; the store makes them off the main thread. Absent
+    // ones leave remote machines out.
+    struct Remote {
+        // The host's servers; previous is its last listing, kept when this one fails.
+        std::function<RemoteListing(const std::string& host, const RemoteListing& previous)> list;
+        std::function<std::variant<RemoteMachine::Forward, std::string>(const std::string& host,
+                                                                        std::uint16_t port)>
+            forward;
+        std::function<bool(const std::string& host, const RemoteMachine::Forward&)> endForward;
+        std::function<RemoteMachine::StopResult(const std::string& host, std::uint16_t port,
+                                                bool force)>
+            stop;
+        // Ends the host's shared connection and every forward through it.
+        std::function<void(const std::string& host)> disconnect;
+        // How long a listing may take before its host shows as unreachable; the answer, when it
+        // comes, still counts.
+        std::chrono::milliseconds limit{10000};
+    };
+    Remote remote{};
 
     // The real scanner, stopper, engine client, clock and desktop.
     static PortStoreServices system();

@@ -1,8 +1,10 @@
 #include "model/Preferences.h"
 
+#include "tarnwick/remote/SshDestination.h"
 #include "tarnwick/settings/StoredPreferences.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -14,7 +16,8 @@ Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPr
     : ObservableObject(parent), defaults_(std::move(defaults)), showCount_(this, stored.showCount),
       showAllApps_(this, stored.showAllApps), hiddenPorts_(this, stored.hiddenPorts),
       hiddenTitles_(this, stored.hiddenTitles), expanded_(this, stored.expanded),
-      monochromeIcon_(this, stored.monochromeIcon), hasSeenWelcome_(stored.hasSeenWelcome) {
+      monochromeIcon_(this, stored.monochromeIcon), remoteHosts_(this, stored.remoteHosts),
+      remoteHostsOff_(this, stored.remoteHostsOff), hasSeenWelcome_(stored.hasSeenWelcome) {
     // Writes happen in the background; whatever is still pending reaches the file before the
     // program ends (the shared instance is never destroyed).
     if (auto* application = QCoreApplication::instance())
@@ -71,6 +74,52 @@ void Preferences::toggleExpanded(const std::string& id) {
     expanded_.set(rows);
     defaults_->setStrings(StoredPreferences::expandedRowsKey,
                           std::vector<std::string>(rows.begin(), rows.end()));
+}
+
+std::vector<std::string> Preferences::activeRemoteHosts() const {
+    std::vector<std::string> hosts;
+    for (const auto& host : remoteHosts_.get())
+        if (!remoteHostsOff_->contains(host)) hosts.push_back(host);
+    return hosts;
+}
+
+std::optional<std::string> Preferences::addRemoteHost(const std::string& host) {
+    if (auto problem = SshDestination::problem(host)) return problem;
+    auto hosts = remoteHosts_.get();
+    if (std::find(hosts.begin(), hosts.end(), host) != hosts.end())
+        return QCoreApplication::translate("Preferences", "It is listed already.").toStdString();
+    hosts.push_back(host);
+    remoteHosts_.set(hosts);
+    defaults_->setStrings(StoredPreferences::remoteHostsKey, hosts);
+    return std::nullopt;
+}
+
+void Preferences::removeRemoteHost(const std::string& host) {
+    auto hosts = remoteHosts_.get();
+    if (std::erase(hosts, host) == 0) return;
+    auto off = remoteHostsOff_.get();
+    off.erase(host);
+    // The switch goes first: no moment where a removed host's switch names a host not listed.
+    writeRemoteHostsOff(std::move(off));
+    remoteHosts_.set(hosts);
+    defaults_->setStrings(StoredPreferences::remoteHostsKey, hosts);
+}
+
+void Preferences::setRemoteHostOn(const std::string& host, bool on) {
+    const auto& hosts = remoteHosts_.get();
+    if (std::find(hosts.begin(), hosts.end(), host) == hosts.end()) return;
+    auto off = remoteHostsOff_.get();
+    if (on)
+        off.erase(host);
+    else
+        off.insert(host);
+    writeRemoteHostsOff(std::move(off));
+}
+
+void Preferences::writeRemoteHostsOff(std::set<std::string> off) {
+    remoteHostsOff_.set(off);
+    defaults_->setStrings(StoredPreferences::remoteHostsOffKey,
+                          std::vector<std::string>(off.begin(), off.end()));
 }
 
 void Preferences::markWelcomeSeen() {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -34,6 +36,13 @@ public:
     // The tray icon in one colour, without its badge's colours.
     const Observed<bool>& monochromeIcon() const { return monochromeIcon_; }
 
+    // SSH destinations whose servers the panel lists, in the order they were added.
+    const Observed<std::vector<std::string>>& remoteHosts() const { return remoteHosts_; }
+    // Those of remoteHosts switched off: kept, not asked.
+    const Observed<std::set<std::string>>& remoteHostsOff() const { return remoteHostsOff_; }
+    // The switched-on hosts, in their order.
+    std::vector<std::string> activeRemoteHosts() const;
+
     void setShowCount(bool value);
     void setShowAllApps(bool value);
     void setMonochromeIcon(bool value);
@@ -45,11 +54,21 @@ public:
     // Flips whether the row keyed id is expanded; writes the set on every call.
     void toggleExpanded(const std::string& id);
 
+    // Adds a destination at the end, switched on. Why it cannot be one, when it cannot
+    // (SshDestination::problem, or already listed); nothing is stored then.
+    std::optional<std::string> addRemoteHost(const std::string& host);
+    // Removes a host and its switch; both keys are written again.
+    void removeRemoteHost(const std::string& host);
+    // Switches a listed host on or off; an unknown host is ignored.
+    void setRemoteHostOn(const std::string& host, bool on);
+
     // Whether the welcome window was shown on an earlier start, as read at load.
     bool hasSeenWelcome() const { return hasSeenWelcome_; }
     void markWelcomeSeen();
 
 private:
+    void writeRemoteHostsOff(std::set<std::string> off);
+
     Preferences(std::shared_ptr<DefaultsStore> defaults, const StoredPreferences& stored,
                 QObject* parent);
 
@@ -60,6 +79,8 @@ private:
     Observed<std::set<std::string>> hiddenTitles_;
     Observed<std::set<std::string>> expanded_;
     Observed<bool> monochromeIcon_;
+    Observed<std::vector<std::string>> remoteHosts_;
+    Observed<std::set<std::string>> remoteHostsOff_;
     bool hasSeenWelcome_;
 };
 

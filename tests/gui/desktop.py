@@ -14,6 +14,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRAY = os.environ.get("TARNWICK_TRAY", "")
 LISTENER = os.environ.get("TARNWICK_LISTENER", "")
+CLI = os.environ.get("TARNWICK_CLI", "")  # the command line, for a remote machine's side
 ARTIFACTS = os.environ.get("TARNWICK_ARTIFACTS", tempfile.gettempdir())
 
 
@@ -152,7 +153,7 @@ class TrayApp:
     whatever else runs on the machine."""
 
     def __init__(self, session, home, own_ports, seen_welcome=True, env=None, log=None, args=(),
-                 others_hidden=False):
+                 others_hidden=False, settings=None):
         self.session = session
         # English unless a test asks for a language, whatever the machine's own.
         self.env = dict(session.env, HOME=home, LANGUAGE="en")
@@ -167,7 +168,8 @@ class TrayApp:
         if seen_welcome or others_hidden:
             hidden = sorted(p for p in listening_ports() if p not in own_ports)
             with open(self.defaults, "w") as f:
-                json.dump({"hasSeenWelcome": seen_welcome, "hiddenPorts": hidden}, f)
+                json.dump({"hasSeenWelcome": seen_welcome, "hiddenPorts": hidden,
+                           **(settings or {})}, f)
         self.log = open(os.path.join(ARTIFACTS, log or f"tarnwick-tray-{session.host}.log"), "a")
         self.started = time.time()
         self.process = subprocess.Popen([TRAY, *args], env=self.env, stdout=self.log,

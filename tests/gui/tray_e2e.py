@@ -20,7 +20,7 @@ import time
 import unittest
 
 from accessible import Accessible, extents
-from desktop import (ARTIFACTS, HERE, LISTENER, TRAY, Servers, Session, TrayApp, alive,
+from desktop import (ARTIFACTS, CLI, HERE, LISTENER, TRAY, Servers, Session, TrayApp, alive,
                      listening_ports, set_root_background, wait_for)
 
 
@@ -929,6 +929,121 @@ class Screenshot(TrayTest):
         finally:
             bar.terminate()
             bar.wait(timeout=10)
+
+
+class RemoteMachines(TrayTest):
+    """A remote machine's section in the panel, read as a screen reader reads it: a real sshd on
+    loopback, reached with the user's own ssh through a wrapper on PATH that adds the test's
+    config, the test's tarnwick on the remote side's PATH (the remote is this machine)."""
+    HOST = "trayer"
+
+    def start_sshd(self):
+        d = tempfile.mkdtemp(prefix="twgui")  # short: the shared connection's socket lives here
+        self.addCleanup(shutil.rmtree, d, True)
+        for key in ("hostkey", "id"):
+            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", f"{d}/{key}"],
+                           check=True)
+        shutil.copy(f"{d}/id.pub", f"{d}/authorized_keys")
+        os.chmod(f"{d}/authorized_keys", 0o600)
+        remote_bin = os.path.join(d, "remote-bin")
+        os.makedirs(remote_bin)
+        os.symlink(CLI, os.path.join(remote_bin, "tarnwick"))
+        port = free_port()
+        os.makedirs("/run/sshd", exist_ok=True)
+        with open(f"{d}/sshd_config", "w") as f:
+            f.write(f"Port {port}\nListenAddress 127.0.0.1\nHostKey {d}/hostkey\n"
+                    f"AuthorizedKeysFile {d}/authorized_keys\nPidFile {d}/sshd.pid\n"
+                    "StrictModes no\nUsePAM no\nPermitRootLogin prohibit-password\n"
+                    "PasswordAuthentication no\n"
+                    f"SetEnv PATH={remote_bin}:/usr/local/bin:/usr/bin:/bin\n")
+        subprocess.run(["/usr/sbin/sshd", "-f", f"{d}/sshd_config", "-E", f"{d}/sshd.log"],
+                       check=True)
+        self.sshd_pid = int(wait_for("sshd's pid", lambda: os.path.exists(f"{d}/sshd.pid") and
+                                     open(f"{d}/sshd.pid").read().strip()))
+        self.addCleanup(self.kill_sshd)
+        wait_for("sshd", lambda: port in listening_ports())
+        with open(f"{d}/hostkey.pub") as f:
+            key = " ".join(f.read().split()[:2])
+        with open(f"{d}/known_hosts", "w") as f:
+            f.write(f"[127.0.0.1]:{port} {key}\n")
+        user = subprocess.run(["id", "-un"], capture_output=True, text=True).stdout.strip()
+        with open(f"{d}/ssh_config", "w") as f:
+            f.write(f"Host devbox\n  HostName 127.0.0.1\n  Port {port}\n  User {user}\n"
+                    f"  IdentityFile {d}/id\n  IdentitiesOnly yes\n"
+                    f"  UserKnownHostsFile {d}/known_hosts\n  StrictHostKeyChecking yes\n")
+        wrapper = os.path.join(d, "wrap")
+        os.makedirs(wrapper)
+        with open(os.path.join(wrapper, "ssh"), "w") as f:
+            f.write(f'#!/bin/sh\nexec /usr/bin/ssh -F {d}/ssh_config "$@"\n')
+        os.chmod(os.path.join(wrapper, "ssh"), 0o755)
+        runtime = os.path.join(d, "run")
+        os.makedirs(runtime, mode=0o700)
+        return {"PATH": wrapper + ":" + os.environ["PATH"], "XDG_RUNTIME_DIR": runtime}
+
+    def kill_sshd(self):
+        """sshd and every session it started, by pid: the machine is gone."""
+        out = subprocess.run(["ps", "-eo", "pid=,ppid="], capture_output=True, text=True).stdout
+        children = {}
+        for line in out.split("\n"):
+            if line.strip():
+                pid, ppid = map(int, line.split())
+                children.setdefault(ppid, []).append(pid)
+        doomed, queue = [], [self.sshd_pid]
+        while queue:
+            pid = queue.pop()
+            doomed.append(pid)
+            queue.extend(children.get(pid, []))
+        for pid in doomed:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def test_host_section_read_by_a_screen_reader(self):
+        if not os.path.exists("/usr/sbin/sshd") or not CLI:
+            self.skipTest("no sshd, or no TARNWICK_CLI")
+        os.environ.update(self.session.env)
+        env = self.start_sshd()
+        _, port = self.servers.start("alpha")
+        app = self.start_app(env=env, settings={"remoteHosts": ["devbox"]})
+        reader = Accessible(app.pid)
+        self.addCleanup(reader.close)
+        app.wait_for_icon()
+        self.session.click("left", app.pid)
+        wait_for("the panel", lambda: self.session.popup(app.pid))
+
+        def named(predicate, role):
+            found = reader.find(lambda a: a.getRoleName() == role)
+            for item in found:
+                item.clear_cache()
+            return [a for a in found if predicate(a.name)]
+
+        # Its header, then its rows: alpha is there too, as that machine's tarnwick lists it
+        # (named by that side: its home is not the test's).
+        def remote_rows():
+            return named(lambda n: str(port) in n and n.endswith("on devbox"), "list item")
+
+        wait_for("the host's heading", lambda: named(lambda n: n == "devbox", "heading"),
+                 timeout=30)
+        wait_for("alpha on devbox", remote_rows, timeout=30)
+        self.assertTrue(named(lambda n: n.startswith("alpha,") and "on devbox" not in n,
+                              "list item"))  # this computer's own row
+        self.session.screenshot("panel-remote.png")
+
+        # The machine goes: the section says so, its rows stay as last listed.
+        self.kill_sshd()
+        wait_for("the host to be unreachable",
+                 lambda: named(lambda n: n.startswith("devbox, Unreachable"), "heading"),
+                 timeout=40)
+        self.assertTrue(remote_rows())
+        self.session.screenshot("panel-remote-unreachable.png")
+
+
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 def pyatspi():

@@ -112,7 +112,7 @@ MENUS = {
                         ("ServerRowMenu", "Open on Your Phone…"), ("ServerRowMenu", "Show in Files"),
                         ("ServerRowMenu", "Copy Process ID (%1)"),
                         ("ServerRowMenu", "Hide “%1” Everywhere"), ("ServerRowMenu", "Stop"),
-                        ("ServerRowMenu", "Force Stop")] + ROW_HIDE,
+                        ("ServerRowMenu", "Force Stop"), ("ServerRowMenu", "Stop Forwarding")] + ROW_HIDE,
     "a container's menu": [("ContainerRowMenu", "Open in Browser"), ("ContainerRowMenu", "Open Port"),
                            ("ContainerRowMenu", "Copy URL"), ("ContainerRowMenu", "Copy Network URL"),
                            ("ContainerRowMenu", "Open on Your Phone…"),

@@ -8,6 +8,7 @@
 #include "views/kit/Tint.h"
 #include "views/panel/EmptyState.h"
 #include "views/panel/FilterField.h"
+#include "views/panel/HostHeader.h"
 #include "views/panel/PanelFooter.h"
 #include "views/panel/PhoneView.h"
 #include "views/panel/RowList.h"
@@ -248,18 +249,23 @@ void PanelView::rebuild() {
     });
     const auto focusedAt = had == before.end() ? -1 : had - before.begin();
 
+    const auto remote = store_.visibleRemote();
     const auto plan =
-        RowPlan::make(visible, filter_->text().toStdString(), prefs_.expanded().get());
-    const auto wanted = applyPlan(plan, visible, animate);
+        RowPlan::make(visible, filter_->text().toStdString(), prefs_.expanded().get(), remote);
+    const auto wanted = applyPlan(plan, visible, remote, animate);
     appsHeader_->setVisible(std::find(wanted.begin(), wanted.end(), appsHeader_) != wanted.end());
 
     placeInOrder(wanted);
     const bool filters = !filter_->text().isEmpty();
-    empty_->setVisible(visible.empty());
-    filterLine_->setVisible(!visible.empty() || filters);
+    const bool hasServers =
+        !visible.empty() || std::any_of(remote.begin(), remote.end(),
+                                        [](const RemoteListing& l) { return !l.servers.empty(); });
+    // A remote machine's section shows while the local list is empty: its state is news too.
+    empty_->setVisible(visible.empty() && remote.empty());
+    filterLine_->setVisible(hasServers || filters);
     noMatch_->setText(tr("No servers match “%1”.").arg(filter_->text()));
-    noMatch_->setVisible(!visible.empty() && !plan.hasMatches);
-    scroll_->setVisible(plan.hasMatches);
+    noMatch_->setVisible(hasServers && !plan.hasMatches);
+    scroll_->setVisible(plan.hasMatches || (!remote.empty() && !filters));
     for (auto* row : rows())
         row->setKeyboardDriven(isKeyboardDriven_);
     if (focusedAt >= 0 && focused && !rows().empty() &&
@@ -277,13 +283,40 @@ void PanelView::rebuild() {
 }
 
 std::vector<QWidget*> PanelView::applyPlan(const RowPlan& plan, const std::vector<Server>& visible,
-                                           bool animate) {
+                                           const std::vector<RemoteListing>& remote, bool animate) {
     std::vector<QWidget*> wanted;
     std::map<std::string, ServerRow*> servers;
     std::map<std::string, ContainerRow*> containers;
+    std::map<std::string, HostHeader*> headers;
     for (const auto& line : plan.lines) {
         if (line.kind == RowPlan::Line::Kind::AppsHeader) {
             wanted.push_back(appsHeader_);
+            continue;
+        }
+        if (line.kind == RowPlan::Line::Kind::HostHeader) {
+            auto* header = take(hostHeaders_, line.key);
+            if (header)
+                header->setListing(remote[line.host]);
+            else
+                header = new HostHeader(remote[line.host], list_);
+            headers[line.key] = header;
+            wanted.push_back(header);
+            continue;
+        }
+        if (line.kind == RowPlan::Line::Kind::RemoteServer) {
+            const auto& listing = remote[line.host];
+            const auto& server = listing.servers[line.server];
+            auto* row = take(serverRows_, line.key);
+            if (row) {
+                row->setServer(server, false);
+            } else {
+                row = new ServerRow(store_, server, false, callbacksFor(line.key, false), list_,
+                                    listing.host);
+                watch(row);
+                if (animate) grow(row);
+            }
+            servers[line.key] = row;
+            wanted.push_back(row);
             continue;
         }
         const auto& server = visible[line.server];
@@ -320,8 +353,11 @@ std::vector<QWidget*> PanelView::applyPlan(const RowPlan& plan, const std::vecto
         animate ? retire(row) : discard(row);
     for (auto& [key, row] : containerRows_)
         animate ? retire(row) : discard(row);
+    for (auto& [key, header] : hostHeaders_)
+        discard(header);
     serverRows_ = std::move(servers);
     containerRows_ = std::move(containers);
+    hostHeaders_ = std::move(headers);
     return wanted;
 }
 
@@ -549,7 +585,10 @@ void PanelView::fitListHeight() {
     // The list shows whole up to 480 pixels, or up to what the screen leaves, and scrolls
     // beyond; it never takes more room than its rows need.
     listLayout_->invalidate(); // rows shown or shrunk since it was last asked
-    const int natural = listLayout_->sizeHint().height();
+    // A remote machine's install hint wraps: its lines count at the list's width.
+    const int natural = listLayout_->hasHeightForWidth()
+                            ? listLayout_->totalHeightForWidth(width()) // the list's, always
+                            : listLayout_->sizeHint().height();
     int cap = maximumListHeight;
     if (room_.isValid())
         cap = std::min(cap, std::max(minimumListHeight, room_.height() - chromeHeight()));
@@ -558,8 +597,19 @@ void PanelView::fitListHeight() {
 
 ServerRow* PanelView::serverRow(pid_t pid) const {
     for (const auto& [key, row] : serverRows_)
-        if (row->server().pid == pid) return row;
+        if (!row->host() && row->server().pid == pid) return row;
     return nullptr;
+}
+
+ServerRow* PanelView::remoteRow(const std::string& host, pid_t pid) const {
+    for (const auto& [key, row] : serverRows_)
+        if (row->host() == host && row->server().pid == pid) return row;
+    return nullptr;
+}
+
+HostHeader* PanelView::hostHeader(const std::string& host) const {
+    const auto found = hostHeaders_.find("remote " + host);
+    return found == hostHeaders_.end() ? nullptr : found->second;
 }
 
 ContainerRow* PanelView::containerRow(const std::string& id) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarnwick/records/Server.h"
+#include "tarnwick/remote/RemoteListing.h"
 #include "views/panel/PhoneTarget.h"
 #include "views/rows/RowAction.h"
 
@@ -21,6 +22,7 @@ namespace tarnwick {
 class ContainerRow;
 class EmptyState;
 class FilterField;
+class HostHeader;
 class HoverRow;
 class OverlayScrollBar;
 class PanelFooter;
@@ -33,7 +35,8 @@ class ServerRow;
 class SymbolButton;
 
 // The panel under the tray icon: a filter field, the visible servers that match it (plain
-// servers, then "Apps"), each with its containers when expanded, or the empty state; the phone
+// servers, then "Apps"), each with its containers when expanded, then a section per remote
+// machine, headed by its name, or the empty state; the phone
 // view in their place while a QR code is shown; and the footer. Rows are kept by identity (pid,
 // container id) across updates, so a refresh that changes nothing rebuilds nothing and hover
 // and copy state survive it. From the keyboard the list is one stop of the Tab order, and Up,
@@ -70,7 +73,9 @@ public:
     void setFilterText(const QString& text);
 
     // What is on screen, for tests and accessibility checks.
-    ServerRow* serverRow(pid_t pid) const;
+    ServerRow* serverRow(pid_t pid) const; // this computer's
+    ServerRow* remoteRow(const std::string& host, pid_t pid) const;
+    HostHeader* hostHeader(const std::string& host) const;
     ContainerRow* containerRow(const std::string& id) const;
     std::vector<QWidget*> listOrder() const; // rows and the header, top to bottom
     std::vector<HoverRow*> rows() const;     // the rows alone, top to bottom
@@ -99,7 +104,7 @@ private:
     // Makes the rows the plan asks for, keeps those it names again, lets the others go; the
     // list's widgets in their order, the header included.
     std::vector<QWidget*> applyPlan(const RowPlan& plan, const std::vector<Server>& visible,
-                                    bool animate);
+                                    const std::vector<RemoteListing>& remote, bool animate);
     void placeInOrder(const std::vector<QWidget*>& wanted);
     void retire(QWidget* row);
     void grow(QWidget* row);
@@ -132,6 +137,7 @@ private:
     QSize room_;                                   // invalid until the shell tells it
     std::map<std::string, ServerRow*> serverRows_; // by row key
     std::map<std::string, ContainerRow*> containerRows_;
+    std::map<std::string, HostHeader*> hostHeaders_; // by the host's section key
     bool isHoverSyncPosted_ = false;
     bool isKeyboardDriven_ = false;
     bool hasBuilt_ = false;

@@ -18,7 +18,8 @@ std::string RowPlan::rowKey(const Server& server) {
 }
 
 RowPlan RowPlan::make(const std::vector<Server>& visible, const std::string& query,
-                      const std::set<std::string>& expanded) {
+                      const std::set<std::string>& expanded,
+                      const std::vector<RemoteListing>& remote) {
     std::vector<std::size_t> plain, apps;
     for (std::size_t i = 0; i < visible.size(); ++i)
         if (matchesFilter(visible[i], query)) (visible[i].isApp() ? apps : plain).push_back(i);
@@ -32,18 +33,37 @@ RowPlan RowPlan::make(const std::vector<Server>& visible, const std::string& que
         auto key = rowKey(server);
         if (const int repeat = seen[key]++; repeat > 0) key += "\n#" + std::to_string(repeat);
         const bool isExpanded = expanded.contains(server.title);
-        plan.lines.push_back({Line::Kind::Server, key, index, std::nullopt, isExpanded});
+        plan.lines.push_back({Line::Kind::Server, key, index, 0, std::nullopt, isExpanded});
         if (!isExpanded) return;
         for (std::size_t c = 0; c < server.containers.size(); ++c)
             plan.lines.push_back(
-                {Line::Kind::Container, key + "\n" + server.containers[c].id, index, c, false});
+                {Line::Kind::Container, key + "\n" + server.containers[c].id, index, 0, c, false});
     };
     for (const auto index : plain)
         add(index);
     if (!plain.empty() && !apps.empty())
-        plan.lines.push_back({Line::Kind::AppsHeader, {}, 0, std::nullopt, false});
+        plan.lines.push_back({Line::Kind::AppsHeader, {}, 0, 0, std::nullopt, false});
     for (const auto index : apps)
         add(index);
+
+    // Keys of remote rows start with their host, so a pid met here and there is two rows.
+    for (std::size_t h = 0; h < remote.size(); ++h) {
+        const auto& listing = remote[h];
+        std::vector<std::size_t> matches;
+        for (std::size_t i = 0; i < listing.servers.size(); ++i)
+            if (matchesFilter(listing.servers[i], query)) matches.push_back(i);
+        if (matches.empty() && !query.empty()) continue;
+        plan.hasMatches = plan.hasMatches || !matches.empty();
+        const auto prefix = "remote " + listing.host;
+        plan.lines.push_back({Line::Kind::HostHeader, prefix, 0, h, std::nullopt, false});
+        std::map<std::string, int> hostSeen;
+        for (const auto index : matches) {
+            auto key = prefix + "\n" + rowKey(listing.servers[index]);
+            if (const int repeat = hostSeen[key]++; repeat > 0)
+                key += "\n#" + std::to_string(repeat);
+            plan.lines.push_back({Line::Kind::RemoteServer, key, index, h, std::nullopt, false});
+        }
+    }
     return plan;
 }
 

@@ -21,6 +21,7 @@ enum class RowAction {
     Restart,
     Stop,
     ForceStop,
+    StopForwarding, // a remote server's forwards here
 };
 
 using RowMenuEntry = MenuEntry<RowAction>;

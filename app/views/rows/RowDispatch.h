@@ -40,6 +40,9 @@ void run(PortStore& store, const Subject& subject, const RowCallbacks& callbacks
     case RowAction::ForceStop:
         if constexpr (requires { store.forceStop(subject); }) store.forceStop(subject);
         return;
+    case RowAction::StopForwarding:
+        if constexpr (requires { store.stopForwarding(subject); }) store.stopForwarding(subject);
+        return;
     }
 }
 

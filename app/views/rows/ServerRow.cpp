@@ -22,9 +22,9 @@ constexpr int expandDuration = 150; // ms
 } // namespace
 
 ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
-                     RowCallbacks callbacks, QWidget* parent)
+                     RowCallbacks callbacks, QWidget* parent, std::optional<std::string> host)
     : HoverRow(parent), store_(store), server_(server), isExpanded_(isExpanded),
-      callbacks_(std::move(callbacks)) {
+      callbacks_(std::move(callbacks)), host_(std::move(host)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 7, 8, 7);
     layout->setSpacing(10);
@@ -55,14 +55,29 @@ ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
     trailing_ = new RowTrailing(
         //: The button that stops a server.
         tr("Stop"),
-        {[this] { copy(); }, [this](std::uint16_t port) { store_.open(server_, port); },
-         [this] { store_.stop(server_); }, [this] { store_.forceStop(server_); }},
+        {[this] { copy(); },
+         [this](std::uint16_t port) {
+             if (host_) return store_.open(remote(), port);
+             store_.open(server_, port);
+         },
+         [this] { host_ ? store_.stop(remote()) : store_.stop(server_); },
+         [this] { host_ ? store_.forceStop(remote()) : store_.forceStop(server_); }},
         this);
     layout->addWidget(trailing_);
     render();
 }
 
 ServerRowContent ServerRow::content() const {
+    if (host_) {
+        std::map<std::uint16_t, std::uint16_t> forwards;
+        for (const auto port : server_.ports)
+            if (const auto local = store_.forwardedPort(*host_, port)) forwards[port] = *local;
+        // A remote server's port is forwarded to 127.0.0.1 alone: no network URL, no phone view.
+        return ServerRowContent::make(server_,
+                                      {isExpanded_, isHovered(), store_.isStopping(remote()),
+                                       store_.isStubborn(remote()), std::nullopt, store_.now(),
+                                       host_, std::move(forwards)});
+    }
     return ServerRowContent::make(server_, {isExpanded_, isHovered(), store_.isStopping(server_),
                                             store_.stubborn()->contains(server_.pid),
                                             store_.networkURL(server_), store_.now()});
@@ -103,12 +118,17 @@ void ServerRow::render(bool fade) {
 }
 
 void ServerRow::copy() {
-    store_.copyAddress(server_);
+    if (host_)
+        store_.copyAddress(remote());
+    else
+        store_.copyAddress(server_);
     confirmCopy();
 }
 
 void ServerRow::activate() {
-    if (!server_.containers.empty())
+    if (host_)
+        store_.open(remote());
+    else if (!server_.containers.empty())
         callbacks_.onToggle();
     else
         store_.open(server_);
@@ -123,7 +143,10 @@ std::vector<RowMenuEntry> ServerRow::menuEntries() const {
 }
 
 void ServerRow::run(const RowMenuEntry& entry) {
-    RowDispatch::run(store_, server_, callbacks_, entry);
+    if (host_)
+        RowDispatch::run(store_, remote(), callbacks_, entry);
+    else
+        RowDispatch::run(store_, server_, callbacks_, entry);
 }
 
 } // namespace tarnwick

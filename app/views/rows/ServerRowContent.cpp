@@ -103,15 +103,21 @@ std::vector<RowMenuEntry> menuOf(const Server& server, const ServerRowContent::F
                 E::item(QCoreApplication::translate("ServerRowMenu", "Open on Your Phone…"),
                         RowAction::ShowOnPhone, std::nullopt, *facts.networkURL));
     }
-    if (server.projectPath)
+    // A remote server's folder is on the remote machine.
+    if (server.projectPath && !facts.host)
         menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Show in Files"),
                                RowAction::ShowInFiles));
+    if (!facts.forwards.empty())
+        menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Stop Forwarding"),
+                               RowAction::StopForwarding));
     menu.push_back(E::item(
         QCoreApplication::translate("ServerRowMenu", "Copy Process ID (%1)").arg(server.pid),
         RowAction::CopyText, std::nullopt, std::to_string(server.pid)));
     menu.push_back(E::separator());
-    for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
-        menu.push_back(std::move(entry));
+    // Hidden ports are this computer's: a remote server is hidden by its name alone.
+    if (!facts.host)
+        for (auto& entry : HideMenu::entries(ServerRowContent::rowPorts(server)))
+            menu.push_back(std::move(entry));
     // For what keeps coming back on another port: a sync client, a chat app, an editor's helper.
     if (!server.title.empty())
         menu.push_back(E::item(QCoreApplication::translate("ServerRowMenu", "Hide “%1” Everywhere")
@@ -142,6 +148,13 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.isExpanded = facts.isExpanded;
 
     const auto uptime = Uptime::text(server.startDate, facts.now);
+    // Where a remote server is reached from here: its first forwarded port.
+    std::optional<std::uint16_t> forwardedTo;
+    for (const auto port : server.ports)
+        if (const auto found = facts.forwards.find(port); found != facts.forwards.end()) {
+            forwardedTo = found->second;
+            break;
+        }
     // The engine did not answer its latest listing: its containers are the ones last listed.
     const bool isCurrent =
         std::all_of(server.containers.begin(), server.containers.end(),
@@ -164,16 +177,33 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
             c.notice = server.pid > 0
                            ? QCoreApplication::translate("ServerRow", "Process not readable")
                            : QCoreApplication::translate("ServerRow", "No readable process");
+        if (forwardedTo)
+            //: A remote server's row while its port is forwarded to this computer.
+            c.notice = QCoreApplication::translate("ServerRow", "→ localhost:%1").arg(*forwardedTo);
         if (server.command) c.command = qtext(*server.command);
         if (uptime) c.uptime = uptimeText(*uptime);
-        c.showsNetworkSymbol = server.isReachableFromNetwork;
+        // Whether the remote machine's network reaches it is not this computer's concern.
+        c.showsNetworkSymbol = server.isReachableFromNetwork && !facts.host;
     }
 
     const auto ports = rowPorts(server);
     c.showsCopy = facts.isHovered && !facts.isStopping && !facts.isStubborn && !ports.empty();
     c.copyLabel = server.isWeb() ? QCoreApplication::translate("ServerRow", "Copy URL")
                                  : QCoreApplication::translate("ServerRow", "Copy Address");
-    c.chips = RowChips::of(ports, facts.isHovered, [&server](std::uint16_t port) {
+    c.chips = RowChips::of(ports, facts.isHovered, [&server, &facts](std::uint16_t port) {
+        if (facts.host) {
+            const auto local = facts.forwards.find(port);
+            if (local == facts.forwards.end())
+                return server.isWeb()
+                           //: A remote server's port button; %1 is the remote machine.
+                           ? QCoreApplication::translate("ServerRow",
+                                                         "Forwards it from %1 and opens it")
+                                 .arg(qtext(*facts.host))
+                           : QCoreApplication::translate(
+                                 "ServerRow", "Forwards it from %1 and copies the address")
+                                 .arg(qtext(*facts.host));
+            port = local->second;
+        }
         const auto address = qtext(Addresses::local(server, port));
         return server.isWeb() ? QCoreApplication::translate("ServerRow", "Opens %1").arg(address)
                               : QCoreApplication::translate("ServerRow", "Copies %1").arg(address);
@@ -189,13 +219,21 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
     c.textOpacity = facts.isStopping ? 0.5 : 1.0;
     if (c.hasContainers)
         c.tooltip = QCoreApplication::translate("ServerRow", "Show or hide its containers");
+    else if (facts.host && !forwardedTo)
+        //: A remote server's row: its first port on the remote machine.
+        c.tooltip = QCoreApplication::translate("ServerRow", "Port %1 on %2")
+                        .arg(ports.empty() ? 0 : ports.front())
+                        .arg(qtext(*facts.host));
     else
-        c.tooltip = qtext(Addresses::local(server, std::nullopt));
+        c.tooltip = qtext(Addresses::local(server, forwardedTo));
     c.menu = menuOf(server, facts);
 
     // An engine's row is spoken with every port it holds, its containers' ones included.
     QStringList spoken{c.title, RowChips::spoken(c.hasContainers ? server.ports : ports),
                        kindWords(server)};
+    //: How a screen reader says where a remote server runs; %1 is the remote machine.
+    if (facts.host)
+        spoken << QCoreApplication::translate("ServerRow", "on %1").arg(qtext(*facts.host));
     if (!isCurrent) spoken << QCoreApplication::translate("ServerRow", "the engine did not answer");
     if (facts.isStopping) spoken << QCoreApplication::translate("ServerRow", "stopping");
     if (facts.isStubborn) spoken << QCoreApplication::translate("ServerRow", "still running");

@@ -6,6 +6,8 @@
 #include "views/rows/RowChip.h"
 
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +24,19 @@ struct ServerRowContent {
         bool isStubborn = false;
         std::optional<std::string> networkURL; // where other devices reach it, if they can
         Timestamp now;
+        // A remote machine's server: the host that listed it, and its ports forwarded here
+        // (remote port → local port). Absent for a server of this computer.
+        std::optional<std::string> host{};
+        std::map<std::uint16_t, std::uint16_t> forwards{};
     };
 
     QString title;
     bool hasContainers = false; // the chevron is shown, turned down while expanded
     bool isExpanded = false;
 
-    // The details line: a notice (the container count, "Stopping…", "Still running") or the
-    // command, then the uptime, then the network symbol.
+    // The details line: a notice (the container count, "Stopping…", "Still running", a remote
+    // server's forward "→ localhost:8080") or the command, then the uptime, then the network
+    // symbol.
     std::optional<QString> notice;
     bool isWarning = false; // the notice in orange
     std::optional<QString> command;

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +71,62 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     });
     layout->addWidget(hiddenTitles_);
 
+    // Remote machines: their servers in the panel, each under its host's name.
+    remote_ =
+        new FormSection(tr("Remote Machines"), QStringLiteral("arrow.left.arrow.right"), this);
+    remoteHosts_ = new QWidget(this);
+    auto* hostsLayout = new QVBoxLayout(remoteHosts_);
+    hostsLayout->setContentsMargins(0, 0, 0, 0);
+    hostsLayout->setSpacing(0);
+    remote_->addRow(remoteHosts_);
+    auto* addRow = new QWidget(this);
+    auto* addLayout = new QVBoxLayout(addRow);
+    addLayout->setContentsMargins(0, 6, 0, 6);
+    addLayout->setSpacing(4);
+    auto* addLine = new QHBoxLayout;
+    addLine->setSpacing(8);
+    remoteField_ = new QLineEdit(addRow);
+    remoteField_->setFont(Fonts::sized(FormSection::labelSize));
+    //: What the field for a new remote machine takes: an ssh destination.
+    remoteField_->setPlaceholderText(tr("devbox or me@build.example"));
+    remoteField_->setAccessibleName(tr("SSH destination"));
+    remoteField_->setAccessibleDescription(
+        tr("A host as you name it to ssh, from your SSH configuration or as user@host"));
+    remoteAdd_ = new QPushButton(tr("Add"), addRow);
+    remoteAdd_->setFont(Fonts::sized(FormSection::labelSize));
+    remoteAdd_->setAccessibleName(tr("Add Remote Machine"));
+    remoteAdd_->setEnabled(false);
+    addLine->addWidget(remoteField_, 1);
+    addLine->addWidget(remoteAdd_);
+    addLayout->addLayout(addLine);
+    remoteError_ = new QLabel(addRow);
+    remoteError_->setWordWrap(true);
+    remoteError_->setFont(Fonts::sized(11));
+    remoteError_->setTextFormat(Qt::PlainText);
+    auto remoteErrorPalette = remoteError_->palette();
+    remoteErrorPalette.setColor(QPalette::WindowText, Tint::red(remoteErrorPalette));
+    remoteError_->setPalette(remoteErrorPalette);
+    remoteError_->hide();
+    addLayout->addWidget(remoteError_);
+    remote_->addRow(addRow);
+    remote_->setFooter(
+        tr("Tarnwick lists their servers through your own ssh, its configuration, keys and agent, "
+           "and never asks for a password. The remote machine needs Tarnwick installed. Opening a "
+           "remote server forwards its port to this computer."));
+    connect(remoteField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        remoteAdd_->setEnabled(!text.trimmed().isEmpty());
+        remoteError_->hide();
+    });
+    connect(remoteField_, &QLineEdit::returnPressed, this, &SettingsView::addRemoteHost);
+    connect(remoteAdd_, &QPushButton::clicked, this, &SettingsView::addRemoteHost);
+    prefs_.remoteHosts().onAssigned(this, [this] {
+        QMetaObject::invokeMethod(this, &SettingsView::showRemoteHosts, Qt::QueuedConnection);
+    });
+    prefs_.remoteHostsOff().onAssigned(this, [this] {
+        QMetaObject::invokeMethod(this, &SettingsView::showRemoteHosts, Qt::QueuedConnection);
+    });
+    layout->addWidget(remote_);
+
     // Launch at login.
     auto* general = new FormSection(tr("General"), QString(), this);
     launch_ = new Switch(tr("Launch Tarnwick at login"), this);
@@ -121,6 +178,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     // Drawn now as well as on each change: the window takes its size from the whole form.
     showHiddenPorts();
     showHiddenTitles();
+    showRemoteHosts();
     refreshStatus();
 }
 
@@ -195,6 +253,76 @@ QWidget* SettingsView::hiddenRow(QLabel* label, const QString& spoken,
     again->setAccessibleName(tr("Show Again %1").arg(spoken));
     connect(again, &QPushButton::clicked, this, std::move(showAgain));
     return FormSection::row(label, again, this);
+}
+
+void SettingsView::showRemoteHosts() {
+    // Rows go on the next turn: this may run while a remove button's click is handled.
+    for (auto* row : remoteHosts_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        remoteHosts_->layout()->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    const auto& off = prefs_.remoteHostsOff().get();
+    const auto& hosts = prefs_.remoteHosts().get();
+    if (hosts.empty()) {
+        auto* none =
+            secondaryLabel(tr("No remote machines."), FormSection::labelSize, remoteHosts_);
+        none->setMinimumHeight(40);
+        remoteHosts_->layout()->addWidget(none);
+        none->show();
+    }
+    for (const auto& host : hosts) {
+        const auto name = QString::fromStdString(host);
+        if (host != hosts.front()) { // the card's hairline between its rows
+            auto* hairline = new QWidget(remoteHosts_);
+            hairline->setFixedHeight(1);
+            hairline->setAutoFillBackground(true);
+            auto palette = hairline->palette();
+            palette.setColor(QPalette::Window, Tint::wash(palette, 0.1));
+            hairline->setPalette(palette);
+            remoteHosts_->layout()->addWidget(hairline);
+            hairline->show();
+        }
+        auto* row = new QWidget(remoteHosts_);
+        row->setMinimumHeight(40);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        line->setSpacing(10);
+        // A destination is the user's to choose: a long one gives way rather than widen the form.
+        auto* label = new ElidedLabel(Qt::ElideMiddle, row);
+        label->setFont(Fonts::sized(FormSection::labelSize));
+        label->setText(name);
+        auto* toggle = new Switch(tr("List the servers of %1").arg(name), row);
+        toggle->setCheckedQuietly(!off.contains(host));
+        connect(toggle, &QAbstractButton::toggled, this,
+                [this, host](bool on) { prefs_.setRemoteHostOn(host, on); });
+        auto* remove = new QPushButton(tr("Remove"), row);
+        remove->setFont(Fonts::sized(FormSection::labelSize));
+        //: The button that removes a remote machine (devbox) from the list.
+        remove->setAccessibleName(tr("Remove %1").arg(name));
+        connect(remove, &QPushButton::clicked, this,
+                [this, host] { prefs_.removeRemoteHost(host); });
+        line->addWidget(label, 1);
+        line->addWidget(toggle);
+        line->addWidget(remove);
+        remoteHosts_->layout()->addWidget(row);
+        row->show(); // at once: the window takes its size from the whole form
+    }
+}
+
+void SettingsView::addRemoteHost() {
+    const auto text = remoteField_->text().trimmed().toStdString();
+    if (text.empty()) return;
+    if (const auto problem = prefs_.addRemoteHost(text)) {
+        //: Why a remote machine was not added; %1 is what was typed, %2 the reason.
+        remoteError_->setText(
+            tr("“%1” can’t be added: %2")
+                .arg(QString::fromStdString(text), QString::fromStdString(*problem)));
+        remoteError_->show();
+        remoteError_->setAccessibleName(remoteError_->text());
+        return;
+    }
+    remoteField_->clear();
 }
 
 void SettingsView::launchChanged(bool on) {

@@ -6,6 +6,7 @@
 #include <string>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace tarnwick {
@@ -41,6 +42,11 @@ public:
     // Shown only while something is hidden by its title.
     FormSection* hiddenTitlesSection() const { return hiddenTitles_; }
     FormSection* updatesSection() const { return updates_; }
+    FormSection* remoteSection() const { return remote_; }
+    QLineEdit* remoteField() const { return remoteField_; }
+    QPushButton* remoteAddButton() const { return remoteAdd_; }
+    // Why the destination typed last was refused; hidden while there is nothing to say.
+    QLabel* remoteError() const { return remoteError_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +55,8 @@ private:
     void refreshStatus();
     void showHiddenPorts();
     void showHiddenTitles();
+    void showRemoteHosts();
+    void addRemoteHost();
     // A row of what is hidden, with the button that shows it again.
     QWidget* hiddenRow(QLabel* label, const QString& spoken, std::function<void()> showAgain);
     void launchChanged(bool on);
@@ -65,6 +73,11 @@ private:
     Switch* automatic_;
     QPushButton* checkNow_;
     FormSection* updates_;
+    FormSection* remote_;
+    QWidget* remoteHosts_; // the hosts' rows, drawn again on each change
+    QLineEdit* remoteField_;
+    QPushButton* remoteAdd_;
+    QLabel* remoteError_;
 };
 
 } // namespace tarnwick

@@ -462,6 +462,132 @@ private slots:
         QVERIFY(store.stopping()->empty());
         QVERIFY(!ProcessReader::isAlive(pid));
     }
+
+    // Remote machines are asked while the panel is open, each on its own worker: a host that
+    // hangs holds neither the local list nor the other hosts, and says it is unreachable once
+    // past the limit, its last list kept.
+    void remoteListsFollowTheSettingsAndNeverHoldTheLocalList() {
+        fakes.remoteLimit = std::chrono::milliseconds(300);
+        fakes.setHost("devbox", std::vector<Server>{testServer(40, {3000})});
+        fakes.setHost("vm", std::vector<Server>{testServer(41, {8000})});
+        prefs->addRemoteHost("devbox");
+        prefs->addRemoteHost("vm");
+        prefs->addRemoteHost("off");
+        prefs->setRemoteHostOn("off", false);
+        auto store = liveStore();
+        QCOMPARE(store->remoteListings()->size(), 2u); // switched off: not listed
+        QCOMPARE(store->remoteListings()->at(0).host, std::string("devbox"));
+        QVERIFY(!store->remoteListings()->at(0).listedAt); // not asked yet
+        store->refresh();
+        settle(*store);
+        QVERIFY(fakes.remoteCallsNow().empty()); // the panel is closed
+
+        store->setPanelOpen(true);
+        QTRY_VERIFY(store->remoteListings()->at(1).listedAt.has_value());
+        QCOMPARE(store->remoteListings()->at(0).servers,
+                 std::vector<Server>{testServer(40, {3000})});
+        QVERIFY(store->remoteListings()->at(0).isCurrent());
+        settle(*store);
+
+        // devbox hangs, then goes down: the local list and vm go on meanwhile.
+        fakes.holdRemote = true;
+        fakes.setHost("devbox", std::nullopt);
+        fakes.list = {testServer(10, {5173})};
+        store->refreshRemote();
+        store->refresh();
+        settle(*store);
+        QCOMPARE(store->servers().get(), fakes.list);
+        QTRY_COMPARE(store->remoteListings()->at(0).state, RemoteListing::State::Unreachable);
+        QCOMPARE(store->remoteListings()->at(0).servers,
+                 std::vector<Server>{testServer(40, {3000})});
+        const auto asked = fakes.remoteCallCount("list devbox");
+        store->refreshRemote(); // still waiting for devbox: not asked twice
+        QCOMPARE(fakes.remoteCallCount("list devbox"), asked);
+        fakes.release();
+        QTRY_COMPARE(store->remoteListings()->at(0).problem,
+                     std::string("ssh: connect to host devbox: Connection refused"));
+        QCOMPARE(store->remoteListings()->at(0).servers,
+                 std::vector<Server>{testServer(40, {3000})});
+
+        // Removed: its listing and its shared connection go; closed, nothing is asked.
+        prefs->removeRemoteHost("devbox");
+        QCOMPARE(store->remoteListings()->size(), 1u);
+        QTRY_COMPARE(fakes.remoteCallCount("disconnect devbox"), 1u);
+        store->setPanelOpen(false);
+        QTest::qWait(50);
+        const auto calls = fakes.remoteCallsNow().size();
+        store->refresh();
+        settle(*store);
+        QTest::qWait(50);
+        QCOMPARE(fakes.remoteCallsNow().size(), calls);
+    }
+
+    void remoteOpenForwardsOnceAndForwardsEndWithTheServer() {
+        auto db = testServer(42, {5432}, ServerKind::database());
+        fakes.setHost("devbox", std::vector<Server>{testServer(40, {3000, 3001}), db});
+        prefs->addRemoteHost("devbox");
+        auto store = liveStore();
+        store->setPanelOpen(true);
+        QTRY_VERIFY(store->remoteListings()->at(0).listedAt.has_value());
+        const RemoteServer web{"devbox", testServer(40, {3000, 3001})};
+
+        store->open(web);
+        QTRY_COMPARE(fakes.opened.size(), 1u);
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:13000"));
+        QCOMPARE(store->forwardedPort("devbox", 3000), std::optional<std::uint16_t>(13000));
+        store->copyAddress(web); // the forward in place is reused
+        QCOMPARE(fakes.copied.back(), QString("http://localhost:13000"));
+        store->open(web, 3001);
+        QTRY_COMPARE(fakes.opened.size(), 2u);
+        QCOMPARE(fakes.opened.back(), QString("http://localhost:13001"));
+        store->open(RemoteServer{"devbox", db}); // a database's address is copied
+        QTRY_COMPARE(fakes.copied.back(), QString("localhost:15432"));
+        QCOMPARE(fakes.remoteCallCount("forward devbox 3000"), 1u);
+
+        store->stopForwarding(web);
+        QCOMPARE(store->forwards()->size(), 1u);
+        QTRY_COMPARE(fakes.remoteCallCount("end devbox 3001"), 1u);
+        QCOMPARE(fakes.remoteCallCount("end devbox 3000"), 1u);
+
+        // The database goes on the remote: its forward ends at the next listing.
+        fakes.setHost("devbox", std::vector<Server>{testServer(40, {3000, 3001})});
+        store->refreshRemote();
+        QTRY_VERIFY(store->forwards()->empty());
+        QTRY_COMPARE(fakes.remoteCallCount("end devbox 5432"), 1u);
+
+        // A forward that fails opens nothing and records nothing.
+        fakes.forwardError = "port 3000 is not listening there";
+        store->open(web);
+        QTRY_COMPARE(fakes.remoteCallCount("forward devbox 3000"), 2u);
+        QTest::qWait(50);
+        QCOMPARE(fakes.opened.size(), 2u);
+        QVERIFY(store->forwards()->empty());
+    }
+
+    void remoteStopRunsThereAndAFailureLeavesItStubborn() {
+        fakes.setHost("devbox", std::vector<Server>{testServer(40, {3000})});
+        prefs->addRemoteHost("devbox");
+        auto store = liveStore();
+        store->setPanelOpen(true);
+        QTRY_VERIFY(store->remoteListings()->at(0).listedAt.has_value());
+        const RemoteServer server{"devbox", testServer(40, {3000})};
+
+        fakes.remoteStopStatus = 1; // the remote tarnwick: still running after its follow-up
+        store->stop(server);
+        QVERIFY(store->isStopping(server));
+        QVERIFY(!store->isStopping(RemoteServer{"vm", server.server})); // by host and pid
+        QTRY_VERIFY(store->isStubborn(server));
+        QVERIFY(!store->isStopping(server));
+        QCOMPARE(fakes.remoteCallCount("stop devbox 3000"), 1u);
+
+        fakes.remoteStopStatus = 0;
+        fakes.setHost("devbox", std::vector<Server>{});
+        store->forceStop(server);
+        QVERIFY(!store->isStubborn(server));
+        QTRY_COMPARE(fakes.remoteCallCount("stop --force devbox 3000"), 1u);
+        QTRY_VERIFY(store->remoteListings()->at(0).servers.empty()); // listed again at once
+        QVERIFY(!store->isStopping(server) && !store->isStubborn(server));
+    }
 };
 
 QTEST_GUILESS_MAIN(PortStoreTest)

@@ -150,6 +150,35 @@ private slots:
         QVERIFY(stored(*prefs)["expandedRows"] == nlohmann::json::array());
         QVERIFY(prefs->expanded()->empty());
     }
+
+    void remoteHostsLoadOneByOneAndWriteBothKeys() {
+        // An option smuggled in as a host, whitespace, a repeat, a non-string, an empty string:
+        // each skipped alone; a switched-off name that is not listed is dropped.
+        store(R"({"remoteHosts": ["devbox", "-oProxyCommand=touch /tmp/x", 7, "me@build.example",
+                                  "devbox", "two words", "", "tab\there"],
+                  "remoteHostsOff": ["me@build.example", "ghost", 3]})");
+        auto prefs = make();
+        QCOMPARE(prefs->remoteHosts().get(),
+                 (std::vector<std::string>{"devbox", "me@build.example"}));
+        QCOMPARE(prefs->remoteHostsOff().get(), (std::set<std::string>{"me@build.example"}));
+        QCOMPARE(prefs->activeRemoteHosts(), std::vector<std::string>{"devbox"});
+
+        QVERIFY(prefs->addRemoteHost("-oProxyCommand=x").has_value());
+        QVERIFY(prefs->addRemoteHost("devbox").has_value()); // listed already
+        QVERIFY(!prefs->addRemoteHost("vm").has_value());
+        prefs->setRemoteHostOn("me@build.example", true);
+        prefs->setRemoteHostOn("devbox", false);
+        prefs->setRemoteHostOn("unknown", false); // not listed: ignored
+        auto file = stored(*prefs);
+        QVERIFY(file["remoteHosts"] == nlohmann::json::array({"devbox", "me@build.example", "vm"}));
+        QVERIFY(file["remoteHostsOff"] == nlohmann::json::array({"devbox"}));
+
+        prefs->removeRemoteHost("devbox"); // its switch goes with it
+        file = stored(*prefs);
+        QVERIFY(file["remoteHosts"] == nlohmann::json::array({"me@build.example", "vm"}));
+        QVERIFY(file["remoteHostsOff"] == nlohmann::json::array());
+        QCOMPARE(make()->activeRemoteHosts(), (std::vector<std::string>{"me@build.example", "vm"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(PreferencesTest)

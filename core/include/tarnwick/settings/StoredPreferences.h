@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -18,6 +19,8 @@ struct StoredPreferences {
     static constexpr const char* hasSeenWelcomeKey = "hasSeenWelcome";
     static constexpr const char* monochromeIconKey = "monochromeIcon";
     static constexpr const char* hiddenTitlesKey = "hiddenTitles";
+    static constexpr const char* remoteHostsKey = "remoteHosts";
+    static constexpr const char* remoteHostsOffKey = "remoteHostsOff";
 
     bool showCount = true;
     bool showAllApps = false;
@@ -29,6 +32,12 @@ struct StoredPreferences {
     bool monochromeIcon = true;
     // Rows hidden by their exact title; non-strings and empty strings are skipped one by one.
     std::set<std::string> hiddenTitles{};
+    // SSH destinations whose servers the panel lists, in the order the user added them; entries
+    // that cannot be a destination (SshDestination::problem) and repeats are skipped one by one.
+    std::vector<std::string> remoteHosts{};
+    // The hosts of remoteHosts switched off: kept in the list, not asked. Names that are not in
+    // remoteHosts are dropped.
+    std::set<std::string> remoteHostsOff{};
 
     static StoredPreferences load(const DefaultsStore& store);
 

@@ -6,6 +6,7 @@
 #include "views/kit/SymbolButton.h"
 #include "views/panel/EmptyState.h"
 #include "views/panel/FilterField.h"
+#include "views/panel/HostHeader.h"
 #include "views/panel/PanelFooter.h"
 #include "views/panel/PhoneView.h"
 #include "views/panel/QrView.h"
@@ -277,6 +278,81 @@ private slots:
         panel->phoneView()->doneButton()->click();
         QVERIFY(!panel->phone());
         QVERIFY(panel->serverRow(1)->isVisible());
+    }
+
+    // Remote machines: a section each after the local rows, its state in its header, its rows
+    // acting through a forward that the row shows until it is ended from the menu.
+    void remoteSectionsShowTheirStateAndForwards() {
+        auto remoteWeb = testServer(40, {3000});
+        remoteWeb.command = "vite";
+        fakes.setHost("devbox", std::vector<Server>{remoteWeb});
+        prefs->addRemoteHost("devbox");
+        prefs->addRemoteHost("vm");     // never answers
+        scan({testServer(40, {5173})}); // the same pid here: another row
+        QTRY_VERIFY(panel->remoteRow("devbox", 40));
+        QTRY_COMPARE(panel->hostHeader("vm")->state()->text(), QString("Unreachable"));
+        auto* row = panel->remoteRow("devbox", 40);
+        auto* devbox = panel->hostHeader("devbox");
+        QVERIFY(panel->serverRow(40) && panel->serverRow(40) != row);
+        QCOMPARE(panel->listOrder(), (std::vector<QWidget*>{panel->serverRow(40), devbox, row,
+                                                            panel->hostHeader("vm")}));
+        QVERIFY(!devbox->state()->isVisibleTo(panel.get()));
+        QCOMPARE(devbox->accessibleName(), QString("devbox"));
+        QCOMPARE(panel->hostHeader("vm")->accessibleName(), QString("vm, Unreachable"));
+        QCOMPARE(panel->hostHeader("vm")->toolTip(),
+                 QString("ssh: connect to host vm: Connection refused"));
+
+        // Forwarded: nothing for the phone (the forward is this computer's alone), and the
+        // row's name is the same before and after.
+        const auto name = row->accessibleName();
+        QVERIFY(name.contains("on devbox"));
+        const auto offers = [row](RowAction action) {
+            const auto menu = row->content().menu;
+            return std::any_of(menu.begin(), menu.end(),
+                               [action](const RowMenuEntry& e) { return e.action == action; });
+        };
+        QVERIFY(!offers(RowAction::ShowOnPhone) && !offers(RowAction::StopForwarding));
+        // Hidden ports are this computer's: a remote row is hidden by its name alone.
+        QVERIFY(!offers(RowAction::Hide) && offers(RowAction::HideTitle));
+        prefs->setHidden(3000, true);
+        QApplication::processEvents();
+        QCOMPARE(panel->remoteRow("devbox", 40), row);
+        QCOMPARE(row->content().command, std::optional<QString>("vite"));
+        row->activate();
+        QTRY_COMPARE(fakes.opened, std::vector<QString>{"http://localhost:13000"});
+        QTRY_COMPARE(row->content().notice, std::optional<QString>("→ localhost:13000"));
+        QCOMPARE(row->accessibleName(), name);
+        QVERIFY(row->accessibleDescription().startsWith("→ localhost:13000"));
+        QVERIFY(offers(RowAction::StopForwarding));
+        for (const auto& entry : row->content().menu)
+            if (entry.action == RowAction::StopForwarding) row->run(entry);
+        QApplication::processEvents();
+        QVERIFY(store->forwards()->empty());
+        QCOMPARE(row->content().notice, std::nullopt);
+        QTRY_COMPARE(fakes.remoteCallCount("end devbox 3000"), 1u);
+
+        // From the keyboard as a local row: Ctrl+C forwards and copies, Delete stops there.
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(fakes.copied, std::vector<QString>{"http://localhost:13000"});
+        QTest::keyClick(row, Qt::Key_Delete);
+        QTRY_COMPARE(fakes.remoteCallCount("stop devbox 3000"), 1u);
+        QTRY_VERIFY(!store->isStopping(RemoteServer{"devbox", remoteWeb}));
+        store->stopForwarding(RemoteServer{"devbox", remoteWeb});
+
+        // devbox goes down: its rows stay, as last listed; the local list goes on.
+        fakes.setHost("devbox", std::nullopt);
+        store->refreshRemote();
+        QTRY_COMPARE(devbox->state()->text(), QString("Unreachable · as last listed"));
+        QCOMPARE(panel->remoteRow("devbox", 40), row);
+        scan({testServer(40, {5173}), testServer(41, {8080})});
+        QVERIFY(panel->serverRow(41));
+        QCOMPARE(panel->remoteRow("devbox", 40), row);
+
+        // Switched off in Settings: the section goes.
+        prefs->setRemoteHostOn("devbox", false);
+        QApplication::processEvents();
+        QVERIFY(!panel->hostHeader("devbox") && !panel->remoteRow("devbox", 40));
     }
 };
 

@@ -38,8 +38,9 @@ Server pidless(const std::string& title) {
     return s;
 }
 
-// The plan as text, a line each: "Apps" for the header, else the key with "+" for an expanded
-// server, and the position of the line's server and container.
+// The plan as text, a line each: "Apps" for the header, a remote machine's header in brackets,
+// else the key with "+" for an expanded server, and the position of the line's server and
+// container (a remote server's: its host's, then its own).
 std::vector<std::string> lines(const RowPlan& plan) {
     std::vector<std::string> text;
     for (const auto& line : plan.lines) {
@@ -47,7 +48,15 @@ std::vector<std::string> lines(const RowPlan& plan) {
             text.push_back("Apps");
             continue;
         }
-        auto entry = line.key + (line.isExpanded ? " +" : "") + " @" + std::to_string(line.server);
+        if (line.kind == RowPlan::Line::Kind::HostHeader) {
+            text.push_back("[" + line.key + "]");
+            continue;
+        }
+        auto entry =
+            line.key + (line.isExpanded ? " +" : "") + " @" +
+            (line.kind == RowPlan::Line::Kind::RemoteServer ? std::to_string(line.host) + ":"
+                                                            : std::string()) +
+            std::to_string(line.server);
         if (line.container) entry += "." + std::to_string(*line.container);
         text.push_back(entry);
     }
@@ -115,6 +124,32 @@ private slots:
         QVERIFY(plan.lines.empty());
         QVERIFY(!plan.hasMatches);
         QVERIFY(!RowPlan::make({}, "", {}).hasMatches);
+    }
+
+    // A section per remote machine after the local list, apps included; its rows keyed by host,
+    // so the same pid here and there is two rows. Narrowed, a host without matches goes.
+    void remoteSectionsFollowTheLocalList() {
+        const std::vector<Server> local{app(1, 3000), testServer(2, {3001})};
+        const std::vector<RemoteListing> remote{
+            {"devbox", {testServer(2, {3001}), testServer(7, {8000})}, {}, {}, {}},
+            {"vm", {}, RemoteListing::State::Unreachable, "refused", {}},
+        };
+        auto plan = RowPlan::make(local, "", {}, remote);
+        QCOMPARE(lines(plan),
+                 (std::vector<std::string>{"pid 2 @1", "Apps", "pid 1 @0", "[remote devbox]",
+                                           "remote devbox\npid 2 @0:0", "remote devbox\npid 7 @0:1",
+                                           "[remote vm]"}));
+
+        plan = RowPlan::make(local, "s7", {}, remote);
+        QCOMPARE(lines(plan),
+                 (std::vector<std::string>{"[remote devbox]", "remote devbox\npid 7 @0:1"}));
+        QVERIFY(plan.hasMatches);
+
+        // Nothing here, only remote machines: their headers show, with nothing to match.
+        plan = RowPlan::make({}, "", {}, {remote[1]});
+        QCOMPARE(lines(plan), std::vector<std::string>{"[remote vm]"});
+        QVERIFY(!plan.hasMatches);
+        QVERIFY(RowPlan::make({}, "x", {}, {remote[1]}).lines.empty());
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -253,7 +254,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             auto* focused = QApplication::focusWidget();
             QVERIFY(focused && focused->isVisible());
-            QVERIFY2(qobject_cast<QAbstractButton*>(focused), focused->metaObject()->className());
+            QVERIFY2(qobject_cast<QAbstractButton*>(focused) || qobject_cast<QLineEdit*>(focused),
+                     focused->metaObject()->className());
         }
     }
 
@@ -283,6 +285,59 @@ private slots:
         QCOMPARE(built, 2);
         QApplication::processEvents();
         QVERIFY(labels(controller.window()).contains(":4000"));
+    }
+
+    // Hosts are added from the field, refused with the reason beside it, switched and removed;
+    // every control has a name of its own.
+    void remoteMachinesAddedSwitchedAndRemoved() {
+        auto noFeed = updater(false);
+        SettingsView view(*prefs, *noFeed);
+        view.show();
+        QApplication::processEvents();
+        QVERIFY(labels(view.remoteSection()).contains("No remote machines."));
+        QVERIFY(!view.remoteAddButton()->isEnabled());
+        QCOMPARE(view.remoteField()->accessibleName(), QString("SSH destination"));
+
+        QTest::keyClicks(view.remoteField(), "-oProxyCommand=touch /tmp/pwned");
+        view.remoteAddButton()->click();
+        QVERIFY(view.remoteError()->isVisibleTo(&view));
+        QVERIFY(view.remoteError()->text().startsWith(
+            "“-oProxyCommand=touch /tmp/pwned” can’t be added: "));
+        QVERIFY(prefs->remoteHosts()->empty());
+        QTest::keyClick(view.remoteField(), Qt::Key_Backspace); // typing again clears it
+        QVERIFY(!view.remoteError()->isVisibleTo(&view));
+
+        view.remoteField()->clear();
+        QTest::keyClicks(view.remoteField(), "devbox");
+        QTest::keyClick(view.remoteField(), Qt::Key_Return);
+        view.remoteField()->setText("me@build.example");
+        view.remoteAddButton()->click();
+        QCOMPARE(prefs->remoteHosts().get(),
+                 (std::vector<std::string>{"devbox", "me@build.example"}));
+        QVERIFY(view.remoteField()->text().isEmpty());
+        QApplication::processEvents();
+        QVERIFY(labels(view.remoteSection()).contains("me@build.example"));
+
+        Switch* devboxSwitch = nullptr;
+        QPushButton* removeDevbox = nullptr;
+        for (auto* s : view.remoteSection()->findChildren<Switch*>())
+            if (s->accessibleName() == "List the servers of devbox") devboxSwitch = s;
+        for (auto* b : view.remoteSection()->findChildren<QPushButton*>())
+            if (b->accessibleName() == "Remove devbox") removeDevbox = b;
+        QVERIFY(devboxSwitch && removeDevbox);
+        QVERIFY(devboxSwitch->isChecked());
+        devboxSwitch->click();
+        QCOMPARE(prefs->activeRemoteHosts(), std::vector<std::string>{"me@build.example"});
+        QApplication::processEvents();
+        removeDevbox = nullptr; // drawn again
+        for (auto* b : view.remoteSection()->findChildren<QPushButton*>())
+            if (b->accessibleName() == "Remove devbox" && b->isVisibleTo(&view)) removeDevbox = b;
+        QVERIFY(removeDevbox);
+        removeDevbox->click();
+        QCOMPARE(prefs->remoteHosts().get(), std::vector<std::string>{"me@build.example"});
+        QVERIFY(prefs->remoteHostsOff()->empty());
+        QApplication::processEvents();
+        QVERIFY(!labels(view.remoteSection()).contains("devbox"));
     }
 };
 
