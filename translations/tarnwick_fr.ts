@@ -263,6 +263,11 @@
         <extracomment>How a screen reader says where a remote server runs; %1 is the remote machine.</extracomment>
         <translation>sur %1</translation>
     </message>
+    <message>
+        <source>Not forwarded</source>
+        <extracomment>A remote server&apos;s row when its port could not be forwarded; why is its tooltip.</extracomment>
+        <translation>Non redirigé</translation>
+    </message>
 </context>
 <context>
     <name>ServerRowMenu</name>

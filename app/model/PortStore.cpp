@@ -53,7 +53,7 @@ PortStore::PortStore(Preferences& prefs, std::optional<std::vector<Server>> prev
       networkAddress_(this, preview ? std::optional<std::string>(previewAddress) : std::nullopt),
       isLive_(!preview), scanPool_(makeScanPool()), actionPool_(new QThreadPool),
       remoteListings_(this, {}), forwards_(this, {}), remoteStopping_(this, {}),
-      remoteStubborn_(this, {}), remotePool_(new QThreadPool) {
+      remoteStubborn_(this, {}), forwardProblems_(this, {}), remotePool_(new QThreadPool) {
     actionPool_->setMaxThreadCount(8);
     remotePool_->setMaxThreadCount(8);
     remoteTimer_.setTimerType(Qt::CoarseTimer);

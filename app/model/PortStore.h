@@ -94,6 +94,8 @@ public:
     bool isStubborn(const RemoteServer& remote) const;
     // The local port a remote server's port is forwarded to, if it is.
     std::optional<std::uint16_t> forwardedPort(const std::string& host, std::uint16_t port) const;
+    // Why the last try to forward a remote server's port failed, until the next try.
+    std::optional<std::string> forwardProblem(const std::string& host, std::uint16_t port) const;
     // Ends every forward of the server's ports.
     void stopForwarding(const RemoteServer& remote);
 
@@ -134,6 +136,7 @@ private:
     void applyRemote(RemoteListing listing, std::uint64_t number);
     void noteUnreachable(const std::string& host, std::uint64_t number);
     // Forwards the port (or takes the forward in place) and hands the local server to then.
+    void setForwardProblem(const ForwardKey& key, std::optional<std::string> problem);
     void withForward(const RemoteServer& remote, std::optional<std::uint16_t> port,
                      std::function<void(const Server& local, std::uint16_t localPort)> then);
     void stopRemote(const RemoteServer& remote, bool force);
@@ -171,6 +174,7 @@ private:
     std::map<std::string, std::uint64_t> remoteInFlight_;
     std::uint64_t remoteNumber_ = 0;
     std::set<ForwardKey> forwarding_; // forwards being set up
+    Observed<std::map<ForwardKey, std::string>> forwardProblems_;
     QThreadPool* remotePool_; // listings, one thread a host, never niced: ssh waits, not works
 };
 

@@ -158,6 +158,13 @@ std::optional<std::uint16_t> PortStore::forwardedPort(const std::string& host,
     return found->second;
 }
 
+std::optional<std::string> PortStore::forwardProblem(const std::string& host,
+                                                     std::uint16_t port) const {
+    const auto found = forwardProblems_->find({host, port});
+    if (found == forwardProblems_->end()) return std::nullopt;
+    return found->second;
+}
+
 void PortStore::withForward(const RemoteServer& remote, std::optional<std::uint16_t> port,
                             std::function<void(const Server&, std::uint16_t)> then) {
     const auto remotePort = portOf(remote, port);
@@ -172,6 +179,7 @@ void PortStore::withForward(const RemoteServer& remote, std::optional<std::uint1
         return then(local(*localPort), *localPort);
     const ForwardKey key{remote.host, remotePort};
     if (!forwarding_.insert(key).second) return; // a click while it is being set up
+    setForwardProblem(key, std::nullopt);
     QPointer<PortStore> store(this);
     actionPool_->start([store, key, local, then = std::move(then),
                         forward = services_.remote.forward] {
@@ -182,6 +190,8 @@ void PortStore::withForward(const RemoteServer& remote, std::optional<std::uint1
             if (const auto* error = std::get_if<std::string>(&result)) {
                 std::fprintf(stderr, "tarnwick-tray: no forward of port %u from %s: %s\n",
                              static_cast<unsigned>(key.second), key.first.c_str(), error->c_str());
+                // Shown on the row: a click that seems to do nothing would be worse.
+                store->setForwardProblem(key, *error);
                 return;
             }
             const auto localPort = std::get<RemoteMachine::Forward>(result).localPort;
@@ -191,6 +201,13 @@ void PortStore::withForward(const RemoteServer& remote, std::optional<std::uint1
             then(local(localPort), localPort);
         });
     });
+}
+
+void PortStore::setForwardProblem(const ForwardKey& key, std::optional<std::string> problem) {
+    auto problems = forwardProblems_.get();
+    if (problem ? problems[key] == *problem : problems.erase(key) == 0) return;
+    if (problem) problems[key] = std::move(*problem);
+    forwardProblems_.set(std::move(problems));
 }
 
 void PortStore::open(const RemoteServer& remote, std::optional<std::uint16_t> port) {

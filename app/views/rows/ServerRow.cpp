@@ -70,13 +70,16 @@ ServerRow::ServerRow(PortStore& store, const Server& server, bool isExpanded,
 ServerRowContent ServerRow::content() const {
     if (host_) {
         std::map<std::uint16_t, std::uint16_t> forwards;
-        for (const auto port : server_.ports)
+        std::optional<std::string> problem;
+        for (const auto port : server_.ports) {
             if (const auto local = store_.forwardedPort(*host_, port)) forwards[port] = *local;
+            if (!problem) problem = store_.forwardProblem(*host_, port);
+        }
         // A remote server's port is forwarded to 127.0.0.1 alone: no network URL, no phone view.
         return ServerRowContent::make(server_,
                                       {isExpanded_, isHovered(), store_.isStopping(remote()),
                                        store_.isStubborn(remote()), std::nullopt, store_.now(),
-                                       host_, std::move(forwards)});
+                                       host_, std::move(forwards), std::move(problem)});
     }
     return ServerRowContent::make(server_, {isExpanded_, isHovered(), store_.isStopping(server_),
                                             store_.stubborn()->contains(server_.pid),

@@ -177,9 +177,14 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
             c.notice = server.pid > 0
                            ? QCoreApplication::translate("ServerRow", "Process not readable")
                            : QCoreApplication::translate("ServerRow", "No readable process");
-        if (forwardedTo)
+        if (forwardedTo) {
             //: A remote server's row while its port is forwarded to this computer.
             c.notice = QCoreApplication::translate("ServerRow", "→ localhost:%1").arg(*forwardedTo);
+        } else if (facts.forwardProblem) {
+            //: A remote server's row when its port could not be forwarded; why is its tooltip.
+            c.notice = QCoreApplication::translate("ServerRow", "Not forwarded");
+            c.isWarning = true;
+        }
         if (server.command) c.command = qtext(*server.command);
         if (uptime) c.uptime = uptimeText(*uptime);
         // Whether the remote machine's network reaches it is not this computer's concern.
@@ -223,7 +228,9 @@ ServerRowContent ServerRowContent::make(const Server& server, const Facts& facts
         //: A remote server's row: its first port on the remote machine.
         c.tooltip = QCoreApplication::translate("ServerRow", "Port %1 on %2")
                         .arg(ports.empty() ? 0 : ports.front())
-                        .arg(qtext(*facts.host));
+                        .arg(qtext(*facts.host)) +
+                    (facts.forwardProblem ? QStringLiteral("\n") + qtext(*facts.forwardProblem)
+                                          : QString());
     else
         c.tooltip = qtext(Addresses::local(server, forwardedTo));
     c.menu = menuOf(server, facts);

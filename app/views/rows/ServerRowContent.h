@@ -28,6 +28,8 @@ struct ServerRowContent {
         // (remote port → local port). Absent for a server of this computer.
         std::optional<std::string> host{};
         std::map<std::uint16_t, std::uint16_t> forwards{};
+        // Why its port could not be forwarded at the last try, if it could not.
+        std::optional<std::string> forwardProblem{};
     };
 
     QString title;

@@ -555,13 +555,19 @@ private slots:
         QTRY_VERIFY(store->forwards()->empty());
         QTRY_COMPARE(fakes.remoteCallCount("end devbox 5432"), 1u);
 
-        // A forward that fails opens nothing and records nothing.
+        // A forward that fails opens nothing and records no forward, but says why until the
+        // next try, which the row shows.
         fakes.forwardError = "port 3000 is not listening there";
         store->open(web);
         QTRY_COMPARE(fakes.remoteCallCount("forward devbox 3000"), 2u);
-        QTest::qWait(50);
+        QTRY_COMPARE(store->forwardProblem("devbox", 3000),
+                     std::optional<std::string>("port 3000 is not listening there"));
         QCOMPARE(fakes.opened.size(), 2u);
         QVERIFY(store->forwards()->empty());
+        fakes.forwardError.reset();
+        store->open(web);
+        QTRY_COMPARE(fakes.opened.size(), 3u);
+        QVERIFY(!store->forwardProblem("devbox", 3000));
     }
 
     void remoteStopRunsThereAndAFailureLeavesItStubborn() {

@@ -340,6 +340,15 @@ private slots:
         QTRY_VERIFY(!store->isStopping(RemoteServer{"devbox", remoteWeb}));
         store->stopForwarding(RemoteServer{"devbox", remoteWeb});
 
+        // A forward that fails says so on the row, and why in its tooltip, until the next try.
+        fakes.forwardError = "remote port forwarding failed for listen port 13000";
+        row->activate();
+        QTRY_COMPARE(row->content().notice, std::optional<QString>("Not forwarded"));
+        QVERIFY(row->content().isWarning);
+        QVERIFY(row->toolTip().endsWith("remote port forwarding failed for listen port 13000"));
+        QVERIFY(row->accessibleDescription().startsWith("Not forwarded"));
+        fakes.forwardError.reset();
+
         // devbox goes down: its rows stay, as last listed; the local list goes on.
         fakes.setHost("devbox", std::nullopt);
         store->refreshRemote();
