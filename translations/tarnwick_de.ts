@@ -96,6 +96,33 @@
         <source>It is listed already.</source>
         <translation>Er steht schon in der Liste.</translation>
     </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>der Name ist leer</translation>
+    </message>
+    <message>
+        <source>the name is longer than %1 bytes</source>
+        <translation>der Name ist länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>the name starts with “-”</source>
+        <extracomment>ssh would take such a name for one of its options.</extracomment>
+        <translation>der Name beginnt mit „-“</translation>
+    </message>
+    <message>
+        <source>the name is not valid UTF-8</source>
+        <translation>der Name ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>the name holds a space (%1)</source>
+        <extracomment>%1 is the character&apos;s code, &quot;U+0020&quot;.</extracomment>
+        <translation>der Name enthält ein Leerzeichen (%1)</translation>
+    </message>
+    <message>
+        <source>the name holds a control character (%1)</source>
+        <extracomment>%1 is the character&apos;s code, &quot;U+0007&quot;.</extracomment>
+        <translation>der Name enthält ein Steuerzeichen (%1)</translation>
+    </message>
 </context>
 <context>
     <name>RowAccessible</name>

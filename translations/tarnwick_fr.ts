@@ -96,6 +96,33 @@
         <source>It is listed already.</source>
         <translation>Elle est déjà dans la liste.</translation>
     </message>
+    <message>
+        <source>the name is empty</source>
+        <translation>le nom est vide</translation>
+    </message>
+    <message>
+        <source>the name is longer than %1 bytes</source>
+        <translation>le nom dépasse %1 octets</translation>
+    </message>
+    <message>
+        <source>the name starts with “-”</source>
+        <extracomment>ssh would take such a name for one of its options.</extracomment>
+        <translation>le nom commence par « - »</translation>
+    </message>
+    <message>
+        <source>the name is not valid UTF-8</source>
+        <translation>le nom n’est pas de l’UTF-8 valide</translation>
+    </message>
+    <message>
+        <source>the name holds a space (%1)</source>
+        <extracomment>%1 is the character&apos;s code, &quot;U+0020&quot;.</extracomment>
+        <translation>le nom contient une espace (%1)</translation>
+    </message>
+    <message>
+        <source>the name holds a control character (%1)</source>
+        <extracomment>%1 is the character&apos;s code, &quot;U+0007&quot;.</extracomment>
+        <translation>le nom contient un caractère de contrôle (%1)</translation>
+    </message>
 </context>
 <context>
     <name>RowAccessible</name>

@@ -8,6 +8,44 @@
 
 namespace tarnwick {
 
+namespace {
+
+// Why a name cannot be a remote machine, in the user's language.
+std::string refusalText(const SshDestination::Refusal& refusal) {
+    using Reason = SshDestination::Reason;
+    const auto character = QString::fromStdString(refusal.character);
+    QString text;
+    switch (refusal.reason) {
+    case Reason::Empty:
+        text = QCoreApplication::translate("Preferences", "the name is empty");
+        break;
+    case Reason::TooLong:
+        text = QCoreApplication::translate("Preferences", "the name is longer than %1 bytes")
+                   .arg(SshDestination::maximumLength);
+        break;
+    case Reason::LeadingDash:
+        //: ssh would take such a name for one of its options.
+        text = QCoreApplication::translate("Preferences", "the name starts with “-”");
+        break;
+    case Reason::NotUtf8:
+        text = QCoreApplication::translate("Preferences", "the name is not valid UTF-8");
+        break;
+    case Reason::Whitespace:
+        //: %1 is the character's code, "U+0020".
+        text = QCoreApplication::translate("Preferences", "the name holds a space (%1)")
+                   .arg(character);
+        break;
+    case Reason::ControlCharacter:
+        //: %1 is the character's code, "U+0007".
+        text = QCoreApplication::translate("Preferences", "the name holds a control character (%1)")
+                   .arg(character);
+        break;
+    }
+    return text.toStdString();
+}
+
+} // namespace
+
 Preferences::Preferences(std::shared_ptr<DefaultsStore> defaults, QObject* parent)
     : Preferences(defaults, StoredPreferences::load(*defaults), parent) {}
 
@@ -84,7 +122,7 @@ std::vector<std::string> Preferences::activeRemoteHosts() const {
 }
 
 std::optional<std::string> Preferences::addRemoteHost(const std::string& host) {
-    if (auto problem = SshDestination::problem(host)) return problem;
+    if (const auto refusal = SshDestination::refusal(host)) return refusalText(*refusal);
     auto hosts = remoteHosts_.get();
     if (std::find(hosts.begin(), hosts.end(), host) != hosts.end())
         return QCoreApplication::translate("Preferences", "It is listed already.").toStdString();

@@ -116,6 +116,7 @@ SettingsView::SettingsView(Preferences& prefs, Updater& updater, QWidget* parent
     connect(remoteField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         remoteAdd_->setEnabled(!text.trimmed().isEmpty());
         remoteError_->hide();
+        remoteField_->setAccessibleDescription({});
     });
     connect(remoteField_, &QLineEdit::returnPressed, this, &SettingsView::addRemoteHost);
     connect(remoteAdd_, &QPushButton::clicked, this, &SettingsView::addRemoteHost);
@@ -320,6 +321,10 @@ void SettingsView::addRemoteHost() {
                 .arg(QString::fromStdString(text), QString::fromStdString(*problem)));
         remoteError_->show();
         remoteError_->setAccessibleName(remoteError_->text());
+        // Said where the user is: a screen reader reads a change of the focused field's
+        // description, never a label that appears beside it.
+        remoteField_->setAccessibleDescription(remoteError_->text());
+        remoteField_->setFocus(Qt::OtherFocusReason);
         return;
     }
     remoteField_->clear();

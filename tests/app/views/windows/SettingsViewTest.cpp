@@ -301,11 +301,15 @@ private slots:
         QTest::keyClicks(view.remoteField(), "-oProxyCommand=touch /tmp/pwned");
         view.remoteAddButton()->click();
         QVERIFY(view.remoteError()->isVisibleTo(&view));
-        QVERIFY(view.remoteError()->text().startsWith(
-            "“-oProxyCommand=touch /tmp/pwned” can’t be added: "));
+        QCOMPARE(view.remoteError()->text(),
+                 QString("“-oProxyCommand=touch /tmp/pwned” can’t be added: the name starts "
+                         "with “-”"));
+        // Back in the field, which says it: what a screen reader reads.
+        QCOMPARE(view.remoteField()->accessibleDescription(), view.remoteError()->text());
         QVERIFY(prefs->remoteHosts()->empty());
         QTest::keyClick(view.remoteField(), Qt::Key_Backspace); // typing again clears it
         QVERIFY(!view.remoteError()->isVisibleTo(&view));
+        QVERIFY(view.remoteField()->accessibleDescription().isEmpty());
 
         view.remoteField()->clear();
         QTest::keyClicks(view.remoteField(), "devbox");
