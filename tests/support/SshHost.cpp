@@ -118,10 +118,22 @@ SshHost::SshHost(const Options& options) {
           "#!/bin/sh\necho run >> " + d + "/ssh-runs\nexec /usr/bin/ssh -F " + clientConfig() +
               " \"$@\"\n",
           0700);
-    // In the foreground, so that its pid is the child's.
-    sshd_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{sshd, "-D", "-f", d + "/sshd_config", "-E", d + "/sshd.log"},
-        ChildProcess::Options{});
+    // In the foreground, so that its pid is the child's (unshare and sh exec in place).
+    std::vector<std::string> command{sshd, "-D", "-f", d + "/sshd_config", "-E", d + "/sshd.log"};
+    if (!options.hosts.empty()) {
+        write(d + "/hosts", options.hosts, 0644);
+        command = {"unshare",
+                   "--mount",
+                   "--propagation",
+                   "private",
+                   "sh",
+                   "-c",
+                   "mount --bind \"$0\" /etc/hosts && exec \"$@\"",
+                   d + "/hosts"};
+        command.insert(command.end(),
+                       {sshd, "-D", "-f", d + "/sshd_config", "-E", d + "/sshd.log"});
+    }
+    sshd_ = std::make_unique<ChildProcess>(command, ChildProcess::Options{});
     for (int i = 0; i < 200 && !ready_; ++i) {
         ready_ = accepts(port_);
         if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -18,6 +18,9 @@ public:
     struct Options {
         std::string remoteBin;   // first on the remote PATH
         bool passphrase = false; // the client key needs a passphrase (none is given)
+        // The remote side's /etc/hosts, when not this computer's: sshd runs in a mount
+        // namespace of its own with this text there (root only).
+        std::string hosts{};
     };
 
     // Whether sshd is installed (the test command installs it).

@@ -251,15 +251,26 @@ TEST_F(RemoteMachineTest, ForwardReachesTheRemoteServerAndIsReusedThenEnded) {
 TEST_F(RemoteMachineTest, ForwardReachesAServerListeningOnlyOnTheRemotesIpv6Loopback) {
     // What a dev server started for "localhost" does where that name is ::1 first (Node's):
     // the forward goes to the remote's own "localhost", whichever of its addresses answers.
-    if (!localhostIsIpv6Loopback()) GTEST_SKIP() << "\"localhost\" is not ::1 here";
+    // As root the remote gets Debian's usual /etc/hosts; otherwise this computer's must do.
+    const bool ownHosts = ::getuid() == 0;
+    if (!ownHosts && !localhostIsIpv6Loopback()) GTEST_SKIP() << "\"localhost\" is not ::1 here";
     const RemoteBin bin(TARNWICK_CLI);
-    const auto sshHost = host(bin);
+    SshHost::Options options{bin.path()};
+    if (ownHosts) options.hosts = "::1 localhost ip6-localhost\n127.0.0.1 localhost\n";
+    SshHost sshHost(options);
+    ASSERT_TRUE(sshHost.isReady()) << sshHost.log();
     WebServer web("::1");
-    const auto made = machine(*sshHost).forward(web.port());
-    ASSERT_TRUE(std::holds_alternative<RemoteMachine::Forward>(made))
-        << std::get<std::string>(made);
-    EXPECT_NE(httpGet(std::get<RemoteMachine::Forward>(made).localPort).find("remote-marker.txt"),
-              std::string::npos);
+    WebServer old; // and one on 127.0.0.1 alone still answers, as sshd tries the next address
+    const auto remote = machine(sshHost);
+    for (const auto* server : {&web, &old}) {
+        const auto made = remote.forward(server->port());
+        ASSERT_TRUE(std::holds_alternative<RemoteMachine::Forward>(made))
+            << std::get<std::string>(made);
+        EXPECT_NE(
+            httpGet(std::get<RemoteMachine::Forward>(made).localPort).find("remote-marker.txt"),
+            std::string::npos)
+            << server->port();
+    }
 }
 
 TEST_F(RemoteMachineTest, StopsThroughTheHost) {
