@@ -345,8 +345,9 @@ private slots:
         row->activate();
         QTRY_COMPARE(row->content().notice, std::optional<QString>("Not forwarded"));
         QVERIFY(row->content().isWarning);
-        QVERIFY(row->toolTip().endsWith("remote port forwarding failed for listen port 13000"));
-        QVERIFY(row->accessibleDescription().startsWith("Not forwarded"));
+        // Drawn at the panel's next pass.
+        QTRY_VERIFY(row->toolTip().endsWith("remote port forwarding failed for listen port 13000"));
+        QTRY_VERIFY(row->accessibleDescription().startsWith("Not forwarded"));
         fakes.forwardError.reset();
 
         // devbox goes down: its rows stay, as last listed; the local list goes on.
