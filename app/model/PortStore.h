@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +138,8 @@ private:
     void noteUnreachable(const std::string& host, std::uint64_t number);
     // Forwards the port (or takes the forward in place) and hands the local server to then.
     void setForwardProblem(const ForwardKey& key, std::optional<std::string> problem);
+    // Forgets the forwards (and failed tries) which picks; end: also ends them over ssh.
+    void dropForwards(const std::function<bool(const ForwardKey&)>& which, bool end);
     void withForward(const RemoteServer& remote, std::optional<std::uint16_t> port,
                      std::function<void(const Server& local, std::uint16_t localPort)> then);
     void stopRemote(const RemoteServer& remote, bool force);

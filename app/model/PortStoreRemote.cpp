@@ -40,21 +40,19 @@ void PortStore::followRemoteHosts() {
                                        [&](const RemoteListing& l) { return l.host == host; });
         listings.push_back(same != current.end() ? *same : RemoteListing{host, {}, {}, {}, {}});
     }
-    // A host removed or switched off goes with its shared connection and forwards.
-    auto forwards = forwards_.get();
+    // A host removed or switched off goes with its shared connection, which ends its forwards.
     std::set<std::string> gone;
     for (const auto& listing : current)
         if (std::find(hosts.begin(), hosts.end(), listing.host) == hosts.end())
             gone.insert(listing.host);
     for (const auto& host : gone) {
         remoteInFlight_.erase(host);
-        std::erase_if(forwards, [&](const auto& entry) { return entry.first.first == host; });
         if (services_.remote.disconnect)
             actionPool_->start(
                 [host, disconnect = services_.remote.disconnect] { disconnect(host); });
     }
+    dropForwards([&](const ForwardKey& key) { return gone.contains(key.first); }, false);
     if (listings != current) remoteListings_.set(std::move(listings));
-    if (forwards != forwards_.get()) forwards_.set(std::move(forwards));
     if (isPanelOpen_) refreshRemote();
 }
 
@@ -106,22 +104,11 @@ void PortStore::applyRemote(RemoteListing listing, std::uint64_t number) {
     if (at == listings.end()) return;
     if (listing.isCurrent()) {
         // A forward ends with the remote server it reached.
-        auto forwards = forwards_.get();
-        std::vector<RemoteMachine::Forward> ended;
-        std::erase_if(forwards, [&](const auto& entry) {
-            if (entry.first.first != listing.host || listsPort(listing, entry.first.second))
-                return false;
-            ended.push_back({entry.second, entry.first.second});
-            return true;
-        });
-        if (!ended.empty()) {
-            forwards_.set(std::move(forwards));
-            if (services_.remote.endForward)
-                actionPool_->start([host = listing.host, ended, end = services_.remote.endForward] {
-                    for (const auto& forward : ended)
-                        end(host, forward);
-                });
-        }
+        dropForwards(
+            [&](const ForwardKey& key) {
+                return key.first == listing.host && !listsPort(listing, key.second);
+            },
+            true);
         // A stubborn server that went is forgotten.
         auto stubborn = remoteStubborn_.get();
         const auto prefix = listing.host + "\n";
@@ -225,19 +212,35 @@ void PortStore::copyAddress(const RemoteServer& remote, std::optional<std::uint1
 }
 
 void PortStore::stopForwarding(const RemoteServer& remote) {
+    const auto& ports = remote.server.ports;
+    dropForwards(
+        [&](const ForwardKey& key) {
+            return key.first == remote.host &&
+                   std::find(ports.begin(), ports.end(), key.second) != ports.end();
+        },
+        true);
+}
+
+void PortStore::dropForwards(const std::function<bool(const ForwardKey&)>& which, bool end) {
     auto forwards = forwards_.get();
-    std::vector<RemoteMachine::Forward> ended;
-    for (const auto port : remote.server.ports)
-        if (const auto found = forwards.find({remote.host, port}); found != forwards.end()) {
-            ended.push_back({found->second, port});
-            forwards.erase(found);
-        }
+    std::map<std::string, std::vector<RemoteMachine::Forward>> ended; // by host
+    std::erase_if(forwards, [&](const auto& entry) {
+        if (!which(entry.first)) return false;
+        ended[entry.first.first].push_back({entry.second, entry.first.second});
+        return true;
+    });
+    // A failed try is about a server that may be gone too: a new one on that port starts clean.
+    auto problems = forwardProblems_.get();
+    const auto tries =
+        std::erase_if(problems, [&](const auto& entry) { return which(entry.first); });
+    if (tries > 0) forwardProblems_.set(std::move(problems));
     if (ended.empty()) return;
     forwards_.set(std::move(forwards));
-    if (services_.remote.endForward)
-        actionPool_->start([host = remote.host, ended, end = services_.remote.endForward] {
-            for (const auto& forward : ended)
-                end(host, forward);
+    if (end && services_.remote.endForward)
+        actionPool_->start([ended = std::move(ended), endForward = services_.remote.endForward] {
+            for (const auto& [host, forwards] : ended)
+                for (const auto& forward : forwards)
+                    endForward(host, forward);
         });
 }
 
