@@ -56,11 +56,11 @@ std::vector<ForwardRecord::Entry> ForwardRecord::read() const {
     return entries;
 }
 
-bool ForwardRecord::write(const std::vector<Entry>& entries) const {
+bool ForwardRecord::write(pid_t master, const std::vector<RemoteMachine::Forward>& forwards) const {
     std::string text;
-    for (const auto& entry : entries)
-        text += std::to_string(entry.master) + " " + std::to_string(entry.forward.remotePort) +
-                " " + std::to_string(entry.forward.localPort) + "\n";
+    for (const auto& forward : forwards)
+        text += std::to_string(master) + " " + std::to_string(forward.remotePort) + " " +
+                std::to_string(forward.localPort) + "\n";
     return AtomicFile::replace(path_, text);
 }
 

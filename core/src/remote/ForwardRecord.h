@@ -22,7 +22,8 @@ public:
 
     // The entries as last written; empty when there is no record or it cannot be read.
     std::vector<Entry> read() const;
-    bool write(const std::vector<Entry>& entries) const;
+    // Replaces the record with these forwards, all through the connection master.
+    bool write(pid_t master, const std::vector<RemoteMachine::Forward>& forwards) const;
     void remove() const;
 
     const std::string& path() const { return path_; }

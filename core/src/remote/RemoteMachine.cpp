@@ -396,10 +396,7 @@ RemoteMachine::forward(std::uint16_t remotePort) const {
         }
         const Forward made{local, remotePort};
         current.push_back(made);
-        std::vector<ForwardRecord::Entry> entries;
-        for (const auto& f : current)
-            entries.push_back({pid, f});
-        record().write(entries);
+        record().write(pid, current);
         return made;
     }
     return "could not forward port " + std::to_string(remotePort) + " of " + destination_ +
@@ -423,10 +420,7 @@ bool RemoteMachine::endForward(const Forward& forward) const {
         reply.errors.find("failed") != std::string::npos)
         return false;
     current.erase(known);
-    std::vector<ForwardRecord::Entry> entries;
-    for (const auto& f : current)
-        entries.push_back({*pid, f});
-    record().write(entries);
+    record().write(*pid, current);
     return true;
 }
 
