@@ -2,6 +2,7 @@
 // test's tarnwick on its PATH and an ssh on the command's PATH that notes every run.
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
+#include "support/Loopback.h"
 #include "support/SshHost.h"
 #include "support/TemporaryDirectory.h"
 
@@ -32,17 +33,6 @@ std::string slurp(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool listens(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
 }
 
 class RemoteCommandLine : public ::testing::Test {
@@ -91,7 +81,7 @@ TEST_F(RemoteCommandLine, ListsForwardsOpensAndStopsThroughTheHost) {
     options.directory = site.path();
     options.withErrors = true;
     ChildProcess web({"python3", "-m", "http.server", portText, "--bind", "127.0.0.1"}, options);
-    for (int i = 0; i < 200 && !listens(port); ++i)
+    for (int i = 0; i < 200 && !acceptsConnections(port); ++i)
         std::this_thread::sleep_for(25ms);
 
     const auto json = tarnwick({"list", "--host", "devbox", "--json", portText});
@@ -110,7 +100,7 @@ TEST_F(RemoteCommandLine, ListsForwardsOpensAndStopsThroughTheHost) {
     ASSERT_EQ(forward.status, 0) << forward.err;
     ASSERT_TRUE(forward.out.starts_with("http://localhost:")) << forward.out;
     const auto local = static_cast<std::uint16_t>(std::atoi(forward.out.c_str() + 17));
-    EXPECT_TRUE(listens(local));
+    EXPECT_TRUE(acceptsConnections(local));
     ChildProcess curl(std::vector<std::string>{
         "python3", "-c",
         "import urllib.request,sys; print(urllib.request.urlopen(sys.argv[1], "

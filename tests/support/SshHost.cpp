@@ -1,6 +1,7 @@
 #include "support/SshHost.h"
 
 #include "support/FreePort.h"
+#include "support/Loopback.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -36,17 +37,6 @@ bool run(const std::vector<std::string>& arguments) {
     ChildProcess process(arguments, ChildProcess::Options{});
     process.readAll();
     return process.wait() == 0;
-}
-
-bool accepts(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
 }
 
 pid_t parentOf(pid_t pid) {
@@ -135,7 +125,7 @@ SshHost::SshHost(const Options& options) {
     }
     sshd_ = std::make_unique<ChildProcess>(command, ChildProcess::Options{});
     for (int i = 0; i < 200 && !ready_; ++i) {
-        ready_ = accepts(port_);
+        ready_ = acceptsConnections(port_);
         if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
 }

@@ -4,6 +4,7 @@
 #include "model/PortStore.h"
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
+#include "support/Loopback.h"
 #include "support/SshHost.h"
 #include "support/TemporaryDirectory.h"
 
@@ -23,31 +24,6 @@ using namespace tarnwick;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The reply to GET / from 127.0.0.1:port, empty when nothing answered.
-std::string httpGet(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET / HTTP/1.0\r\nHost: localhost\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-            char buffer[4096];
-            pollfd p{fd, POLLIN, 0};
-            while (::poll(&p, 1, 5000) > 0) {
-                const auto n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                reply.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    ::close(fd);
-    return reply;
-}
 
 const Server* on(const RemoteListing& listing, std::uint16_t port) {
     for (const auto& server : listing.servers)

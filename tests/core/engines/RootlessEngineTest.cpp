@@ -5,6 +5,7 @@
 #include "core/engines/EngineScenes.h"
 #include "core/engines/EngineUser.h"
 #include "support/FreePort.h"
+#include "support/Loopback.h"
 #include "support/TemporaryDirectory.h"
 #include "tarnwick/scan/ListenerScanner.h"
 #include "tarnwick/scan/ProcessReader.h"
@@ -23,29 +24,6 @@
 using namespace tarnwick;
 
 namespace {
-
-// The body of GET / on a loopback port, empty when nothing answers.
-std::string fetch(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval timeout{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string response;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET / HTTP/1.0\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) > 0) {
-            char buffer[4096];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-                response.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    const auto body = response.find("\r\n\r\n");
-    return body == std::string::npos ? "" : response.substr(body + 4);
-}
 
 class RootlessEngine : public ::testing::Test {
 protected:
@@ -147,7 +125,7 @@ TEST_F(RootlessEngine, OneRowForTheEngineAndStopsThroughIt) {
                                  "busybox", "httpd", "-f", "-p", "8080", "-h", "/www"});
         ASSERT_EQ(run.status, 0) << run.output;
     }
-    ASSERT_EQ(fetch(second), "hello\n");
+    ASSERT_EQ(httpGet(second), "hello\n");
     // Each published port is held by a helper of the user's, not by the container.
     const auto firstHelpers = holders(first);
     const auto secondHelpers = holders(second);
@@ -201,7 +179,7 @@ TEST_F(RootlessEngine, OneRowForTheEngineAndStopsThroughIt) {
     const auto status = engine({"run", "inspect", "--format", "{{.State.Status}}", "first"});
     EXPECT_EQ(status.output, "exited\n");
     EXPECT_TRUE(holders(first).empty());
-    EXPECT_EQ(fetch(second), "hello\n");
+    EXPECT_EQ(httpGet(second), "hello\n");
     EXPECT_EQ(holders(second), secondHelpers);
     for (const auto pid : secondHelpers)
         EXPECT_TRUE(ProcessReader::isAlive(pid));

@@ -3,6 +3,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
+#include "support/Loopback.h"
 #include "support/SshHost.h"
 #include "support/TemporaryDirectory.h"
 
@@ -45,32 +46,6 @@ public:
 private:
     TemporaryDirectory folder_{"twbin"};
 };
-
-// The body of an HTTP/1.0 exchange with 127.0.0.1:port, empty when nothing answered.
-std::string httpGet(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET / HTTP/1.0\r\nHost: localhost\r\n\r\n";
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-            const auto until = Clock::now() + 10s;
-            char buffer[4096];
-            pollfd p{fd, POLLIN, 0};
-            while (Clock::now() < until && ::poll(&p, 1, 1000) >= 0) {
-                const auto n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                reply.append(buffer, static_cast<std::size_t>(n));
-            }
-        }
-    }
-    ::close(fd);
-    return reply;
-}
 
 // The pids ss says listen on port.
 std::vector<pid_t> ssPids(std::uint16_t port) {
