@@ -24,6 +24,13 @@ from desktop import (ARTIFACTS, CLI, HERE, LISTENER, TRAY, Servers, Session, Tra
                      listening_ports, set_root_background, wait_for)
 
 
+def row_extents(tree, title):
+    """Where the rows titled title are in an accessible tree: (x, y, width, height) each."""
+    pattern = (r"list item '" + re.escape(title) +
+               r",[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)")
+    return [tuple(map(int, found)) for found in re.findall(pattern, tree)]
+
+
 class TrayTest(unittest.TestCase):
     HOST = "trayer"
 
@@ -144,10 +151,9 @@ class XEmbedTray(TrayTest):
         app = self.start_app()
         app.wait_for_icon()
         tree = self.open_panel(app)
-        row = re.search(r"list item 'forgotten,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
-                        tree)
+        row = next(iter(row_extents(tree, "forgotten")), None)
         self.assertIsNotNone(row, tree)
-        x, y, width, height = map(int, row.groups())
+        x, y, width, height = row
         # Hovering brings the stop button; its place comes from the accessibility tree.
         hovered = self.session.accessible(
             app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
@@ -175,10 +181,9 @@ class XEmbedTray(TrayTest):
         app = self.start_app()
         app.wait_for_icon()
         tree = self.open_panel(app)
-        rows = re.findall(r"list item 'sync,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
-                          tree)
+        rows = row_extents(tree, "sync")
         self.assertEqual(len(rows), 2, tree)
-        x, y, _, height = map(int, rows[0])
+        x, y, _, height = rows[0]
         menu = self.session.accessible(
             app.pid, during=f"xdotool mousemove --sync {x + 60} {y + height // 2} click 3",
             press="Hide “sync” Everywhere")
@@ -228,10 +233,9 @@ class XEmbedTray(TrayTest):
                                   "QT_QPA_PLATFORM": None})
         app.wait_for_icon()
         tree = self.open_panel(app)
-        row = re.search(r"list item 'web,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
-                        tree)
+        row = next(iter(row_extents(tree, "web")), None)
         self.assertIsNotNone(row, tree)
-        x, y, _, height = map(int, row.groups())
+        x, y, _, height = row
         self.session.run("xdotool", "mousemove", "--sync", str(x + 60), str(y + height // 2),
                          "click", "1")
         wait_for("the browser to be started", lambda: os.path.exists(opened))
@@ -791,14 +795,13 @@ class Languages(TrayTest):
         app.wait_for_icon()
         tree = self.session.accessible(app.pid, during=f"{HERE}/click-tray.sh left {app.pid}")
         wait_for("the popup", lambda: self.session.popup(app.pid, scale=scale))
-        row = re.search(r"list item 'shop,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
-                        tree)
+        row = next(iter(row_extents(tree, "shop")), None)
         self.assertIsNotNone(row, tree)
         texts += shown_texts(tree)
         time.sleep(0.5)  # the panel's grow animation
         self.session.screenshot(f"language-panel-{tag}.png")
         if scale == 1:  # where the pointer goes, in the tree's own coordinates
-            x, y, width, height = map(int, row.groups())
+            x, y, width, height = row
             hovered = self.session.accessible(
                 app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
             texts += shown_texts(hovered)
@@ -850,10 +853,9 @@ class Languages(TrayTest):
         app = self.start_app(args=["-reverse"])
         app.wait_for_icon()
         tree = self.open_panel(app)
-        row = re.search(r"list item 'shop,[^']*' \[[^]]*\] \{[^}]*\} [^@]*@(\d+),(\d+) (\d+)x(\d+)",
-                        tree)
+        row = next(iter(row_extents(tree, "shop")), None)
         self.assertIsNotNone(row, tree)
-        x, y, width, height = map(int, row.groups())
+        x, y, width, height = row
         hovered = self.session.accessible(
             app.pid, during=f"xdotool mousemove --sync {x + width // 2} {y + height // 2}")
         time.sleep(0.3)
