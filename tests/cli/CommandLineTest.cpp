@@ -715,7 +715,10 @@ TEST_F(CommandLine, ListKeepsTheDesktopIndexWhileItsDirectoriesStayTheSame) {
             << "[Desktop Entry]\nType=Application\nName=" << text << "\nExec=" << program << "\n";
     };
     name("Chatter");
-    environment = {"XDG_DATA_HOME=" + home + "/data", "XDG_DATA_DIRS=" + home + "/system"};
+    // The search path is stamped too: a quiet one of its own, as a shell elsewhere on this
+    // computer may touch the user's at any moment (pyenv rehashes its shims at each login).
+    environment = {"XDG_DATA_HOME=" + home + "/data", "XDG_DATA_DIRS=" + home + "/system",
+                   "PATH=" + home + "/programs"};
     const auto port = freePort();
     ChildProcess chatter({program, "-f", "-p", "127.0.0.1:" + port, "-h", home});
     const auto title = [&] {
